@@ -33,9 +33,6 @@ bool VelmoranMCImpl::getOutputDisplayForValue(int32_t index, char* buffer, int32
 void VelmoranMCImpl::getOutputUnit(int32_t index, char* buffer, int32_t maxLength) {
     TQEffect::getOutputUnit(index, buffer, maxLength);
 }
-int32_t VelmoranMCImpl::getPageTable(int32_t kind, int32_t pageSize, int32_t* out) {
-    return TQEffect::getPageTable(kind, pageSize, out);
-}
 TQEditorInterface* VelmoranMCImpl::createEditor() { return nullptr; }
 
 TQEffectInterface* createVelmoranMCEffect() { return new VelmoranMCImpl(); }
