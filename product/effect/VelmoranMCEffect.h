@@ -1,0 +1,38 @@
+#pragma once
+
+#include "framework/effect/TQEffectBase.h"
+
+namespace VelmoranMC {
+
+// The product-level base: identity, state chunk, bus names, page tables, links, MIDI-mapping file.
+class TQEffect : public TQEffectBase {
+public:
+    TQEffect(int32_t numParameters, int32_t numBanks);
+
+    // Identity
+    TQVersion getVersion() override { return {1, 5, 1}; }
+    const char* getVersionString() override { return "v1.5.1"; }
+    const char* getProductName() override { return "Velmoran Mastering Compressor"; }
+    const char* getShortName() override { return "VelmoranMC"; }
+    const char* getEffectName() override { return "Velmoran Mastering Compressor"; }
+    const char* getVendorName() override { return "Corvane"; }
+    const char* getProductString() override { return "Velmoran Mastering Compressor"; }
+    int32_t getUniqueID() override { return TQFourCC("VlMC"); }
+    int32_t getManufacturerID() override { return TQFourCC("Tqzm"); }
+    TQVersion getFrameworkVersion() override { return {7, 2, 0}; }
+    int32_t getMidiChannelMode() override { return 1; }
+    bool isNativeProcessor() override { return false; }
+    TQProcessCallback getProcessCallback() override;
+
+    // State chunk (VelmoranMCEffectState.cpp)
+    int32_t saveState(uint8_t* buffer, int32_t size) override;
+    int32_t loadState(const uint8_t* data, int32_t size) override;
+
+    // Page tables, product links and the mapping file (VelmoranMCEffectLinks.cpp)
+    int32_t getPageTableXML(char* buffer, int32_t size) override;
+    bool getManualPath(char* buffer, int32_t maxLength) override;
+    bool getDownloadsURL(char* buffer, int32_t maxLength) override;
+    bool getProductPageURL(char* buffer, int32_t maxLength) override;
+};
+
+} // namespace VelmoranMC
