@@ -46,11 +46,14 @@ ChunkLayout examineParameterBlock(const uint8_t* data, int32_t length) {
 ChunkLayout examineLegacy(const uint8_t* data, int32_t length, int32_t numBanks) {
     ChunkLayout layout;
     if (numBanks <= 0) return layout;
+    // Without a tag the bank number is the only sign that the bytes are settings at all.
+    const int32_t storedBank = readChunkInt(data);
+    if (storedBank < 0 || storedBank >= numBanks) return layout;
     const int32_t valuesPerRun = (length - 4) / numBanks / 4;
     // Without one value per bank the chunk carries nothing but a bank number.
     if (valuesPerRun < 1) return layout;
     layout.kind = ChunkLayout::Kind::kLegacy;
-    layout.storedBank = readChunkInt(data);
+    layout.storedBank = storedBank;
     layout.valuesPerRun = valuesPerRun;
     layout.end = static_cast<int32_t>(4 + static_cast<int64_t>(numBanks) * valuesPerRun * 4);
     return layout;
