@@ -293,3 +293,35 @@ TEST_F(ParameterTableTest, StepsSnapAndNonFiniteValuesBecomeZero) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParameterTableTest, ProductIdentityAndBusNames) {
+    EXPECT_STREQ(effect->getProductName(), "Velmoran Mastering Compressor");
+    EXPECT_STREQ(effect->getEffectName(), "Velmoran Mastering Compressor");
+    EXPECT_STREQ(effect->getProductString(), "Velmoran Mastering Compressor");
+    EXPECT_STREQ(effect->getShortName(), "VelmoranMC");
+    EXPECT_STREQ(effect->getVendorName(), "Corvane");
+    EXPECT_STREQ(effect->getVersionString(), "v1.5.1");
+    const TQVersion version = effect->getVersion();
+    EXPECT_EQ(version.major * 10000 + version.minor * 100 + version.bugfix, 10501);
+    const TQVersion framework = effect->getFrameworkVersion();
+    EXPECT_EQ(framework.major * 10000 + framework.minor * 100 + framework.bugfix, 70200);
+    EXPECT_EQ(effect->getUniqueID(), TQFourCC("VlMC"));
+    EXPECT_EQ(effect->getManufacturerID(), TQFourCC("Tqzm"));
+    EXPECT_EQ(effect->getFeatureFlags(), 0xE2u);
+    EXPECT_EQ(effect->getNumFactoryPresets(), 31);
+
+    char text[32];
+    ASSERT_TRUE(effect->setChannelConfig(2, 2));
+    effect->getOutputBusName(0, text, 31);
+    EXPECT_STREQ(text, "Stereo Out");
+    effect->getOutputBusName(1, text, 31);
+    EXPECT_STREQ(text, "Stereo Aux 1");
+    ASSERT_TRUE(effect->setChannelConfig(1, 1));
+    effect->getOutputBusName(0, text, 31);
+    EXPECT_STREQ(text, "Mono Out");
+    EXPECT_FALSE(effect->setChannelConfig(2, 1));
+}
+
+} // namespace
