@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "product/dsp/DSPLayout.h"
 #include "product/effect/CoefficientEngine.h"
-#include "product/effect/VelmoranMCDSPLayout.h"
 #include "product/effect/VelmoranMCImpl.h"
 
 namespace {
@@ -24,9 +24,9 @@ VelmoranMCImpl::~VelmoranMCImpl() = default;
 
 void VelmoranMCImpl::describeDSPResources(TQDSPResourceRecord& out) {
     using namespace VelmoranMC::Layout;
-    out.setInt(TQDSPResourceRecord::kRampedValues, kNumRamped);
-    out.setInt(TQDSPResourceRecord::kStaticValues, kNumStatic);
-    out.setInt(TQDSPResourceRecord::kOutputValues, kNumOutputs);
+    out.setInt(TQDSPResourceRecord::kRampedValues, kRampedValues);
+    out.setInt(TQDSPResourceRecord::kStaticValues, kStaticValues);
+    out.setInt(TQDSPResourceRecord::kOutputValues, kOutputValues);
     out.setInt(TQDSPResourceRecord::kSpareValues, 0);
     out.setInt(TQDSPResourceRecord::kScratchA, 0);
     // The arena must hold the largest block the host may hand over; in 64 bits, and -1 (which the
