@@ -9,11 +9,6 @@ namespace {
 
 constexpr float kRampSeconds = 0.05f;
 
-// Words of the kernel's work arena per frame and channel, and its fixed part.
-constexpr int64_t kArenaBuffersPerChannel = 6;
-constexpr int64_t kArenaExtraBuffers = 2;
-constexpr int64_t kArenaHeaderWords = 42;
-
 } // namespace
 
 VelmoranMCImpl::VelmoranMCImpl()
@@ -33,8 +28,7 @@ void VelmoranMCImpl::describeDSPResources(TQDSPResourceRecord& out) {
     // DSP host refuses) when it cannot be expressed in a 32-bit word count.
     const int64_t channels = getNumInputChannels() > 0 ? getNumInputChannels() : 0;
     const int64_t frames = getBlockSize() > getMaxBlockSize() ? getBlockSize() : getMaxBlockSize();
-    const int64_t arena =
-        (kArenaBuffersPerChannel * channels + kArenaExtraBuffers) * frames + kArenaHeaderWords;
+    const int64_t arena = scratchWords(channels, frames);
     out.setInt(TQDSPResourceRecord::kScratchB,
                arena <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(arena) : -1);
     out.setFloat(TQDSPResourceRecord::kRampPeriod, kRampSeconds);
