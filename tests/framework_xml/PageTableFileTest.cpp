@@ -116,12 +116,10 @@ TEST_F(PageTableFile, FailuresAnswerZero) {
     EXPECT_FALSE(exists(path_));
     writeFile(path_, "");
     EXPECT_EQ(ask(path_, nullptr, 0), 0) << "an empty cache file";
-    // Nothing is left behind by a failed write.
-    unlink(path_.c_str());
-    chmod((bundle_ + "/Contents/Resources").c_str(), 0555);
-    if (access((bundle_ + "/Contents/Resources").c_str(), W_OK) != 0) {
-        EXPECT_EQ(ask(path_, nullptr, 0), 0) << "unwritable resources folder";
-        EXPECT_FALSE(exists(path_));
-    }
-    chmod((bundle_ + "/Contents/Resources").c_str(), 0755);
+    // A resources "folder" that cannot hold files (a plain file stands there): nothing is written.
+    const std::string odd = root_ + "/Odd.component";
+    ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((odd + "/Contents").c_str(), 0755), 0);
+    writeFile(odd + "/Contents/Resources", "");
+    EXPECT_EQ(ask(TQPageTableCachePath(odd, "Odd"), nullptr, 0), 0) << "unwritable resources folder";
 }
