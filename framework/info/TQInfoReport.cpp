@@ -128,6 +128,24 @@ int roundedRate(float rate) {
 
 } // namespace
 
+const char* TQPlatformName() {
+#if defined(__APPLE__)
+    return "Mac";
+#elif defined(__linux__)
+    return "Linux";
+#else
+    return "Unknown";
+#endif
+}
+
+const char* TQEditorTypeName() {
+#if defined(__APPLE__)
+    return "Cocoa";
+#else
+    return "X11";
+#endif
+}
+
 void TQPluginInfoReport(TQEffectInterface& effect, TQHostInterface* host, const TQSystemFacts& facts,
                         char* buffer, int32_t maxLength) {
     if (buffer == nullptr || maxLength < 0) return;

@@ -11,21 +11,3 @@ TQSystemFacts TQCurrentSystemFacts() {
     facts.cpuVendor = vendor != nullptr ? vendor : "";
     return facts;
 }
-
-const char* TQPlatformName() {
-#if defined(__APPLE__)
-    return "Mac";
-#elif defined(__linux__)
-    return "Linux";
-#else
-    return "Unknown";
-#endif
-}
-
-const char* TQEditorTypeName() {
-#if defined(__APPLE__)
-    return "Cocoa";
-#else
-    return "X11";
-#endif
-}
