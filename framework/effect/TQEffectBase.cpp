@@ -255,9 +255,9 @@ void TQEffectBase::notifyHost17(int32_t a, int32_t b, int32_t c) {
 void TQEffectBase::beginEdit(int32_t index) {
     const uint32_t now = millisecondClock();
     const uint32_t elapsed = now - lastTouchTime_;
-    if (elapsed > 1000 || index != lastTouchedIndex_ || (isValidIndex(index) && isStepped(index)))
+    if (elapsed > 1000 || index != getLastTouchedIndex() || (isValidIndex(index) && isStepped(index)))
         recordUndoSnapshot();
-    lastTouchedIndex_ = index;
+    lastTouchedIndex_.store(index, std::memory_order_relaxed);
     lastTouchTime_ = now;
 }
 

@@ -186,7 +186,7 @@ public:
     int32_t getDefaultMappedParameter(int32_t) override { return -1; }
     int32_t getMappedParameter(int32_t controller) override;
     int32_t findControllerForParameter(int32_t index) override;
-    int32_t getLearnTarget() override { return lastTouchedIndex_; }
+    int32_t getLearnTarget() override { return lastTouchedIndex_.load(std::memory_order_relaxed); }
     int32_t getReservedQuery5() override { return 0; }
     void forwardStateChanged(int32_t a, int32_t b) override;
     bool filterChannelModeMessage(int32_t controller, float value) override;
@@ -203,7 +203,7 @@ public:
     TQUndoHistory* getUndoHistory() { return undoHistory_.get(); }
     TQModuleDispatcher& getModuleDispatcher() { return modules_; }
     bool isValidIndex(int32_t index) const { return index >= 0 && index < numParameters_; }
-    int32_t getLastTouchedIndex() const { return lastTouchedIndex_; }
+    int32_t getLastTouchedIndex() const { return lastTouchedIndex_.load(std::memory_order_relaxed); }
     // The value stored for index in a bank (0 to numBanks; numBanks is the copy buffer).
     float getBankValue(int32_t bank, int32_t index) const;
     // Stores without notification; state loading and presets use it.
@@ -268,9 +268,9 @@ private:
 
     TQMidiEvent lastMidiEvent_{};
     std::unique_ptr<TQUndoHistory> undoHistory_;
-    int32_t lastTouchedIndex_ = -1;
+    // Also the MIDI learn target, read on the render thread.
+    std::atomic<int32_t> lastTouchedIndex_{-1};
     uint32_t lastTouchTime_ = 0;
-    bool hasTouched_ = false;
 
     std::atomic<uint8_t> midiLearn_{0};
     int32_t controllerMap_[kNumControllers];

@@ -24,7 +24,7 @@ void TQEffectBase::handleMidiEvent(const TQMidiEvent& event) {
 void TQEffectBase::handleControlChange(int32_t controller, float value) {
     if (filterChannelModeMessage(controller, value)) return;
     if (controller < 0 || controller >= kNumControllers) return;
-    const int32_t target = lastTouchedIndex_;
+    const int32_t target = getLearnTarget();
     if (isMidiLearn() && isValidIndex(target)) {
         for (int32_t& entry : controllerMap_)
             if (loadEntry(entry) == target) storeEntry(entry, -1);
@@ -62,11 +62,11 @@ void TQEffectBase::resetControllerMap(int32_t controller) {
 
 void TQEffectBase::setMidiLearn(bool on) {
     midiLearn_.exchange(on ? 1 : 0);
-    if (on) lastTouchedIndex_ = -1;
+    if (on) lastTouchedIndex_.store(-1, std::memory_order_relaxed);
 }
 
 bool TQEffectBase::assignLearnedParameter(int32_t controller) {
-    const int32_t target = lastTouchedIndex_;
+    const int32_t target = getLearnTarget();
     if (!isMidiLearn() || !isValidIndex(target) || controller < 0 || controller >= kNumControllers)
         return false;
     if (loadEntry(controllerMap_[controller]) == target) return false;

@@ -172,7 +172,7 @@ public:
     virtual bool sendAllNotesOff() = 0;
     virtual bool loadMidiMapping(const char* xml) = 0;
     // Length of the XML text (without terminator); with a null buffer only the length.
-    // Writes at most size bytes, terminator included.
+    // Writes at most size bytes, terminator included; 0 when a given buffer is too small, -1 for an empty map.
     virtual int32_t saveMidiMapping(char* buffer, int32_t size) = 0;
 };
 
