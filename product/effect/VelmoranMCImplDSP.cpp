@@ -9,7 +9,9 @@ VelmoranMCImpl::VelmoranMCImpl()
 
 VelmoranMCImpl::~VelmoranMCImpl() = default;
 
-void VelmoranMCImpl::describeDSPResources(TQDSPResourceRecord& out) { (void)out; }
+void VelmoranMCImpl::describeDSPResources(TQDSPResourceRecord& out) {
+    (void)out;
+}
 
 void VelmoranMCImpl::handleNotification(int32_t code, int32_t index) {
     VelmoranMC::TQEffect::handleNotification(code, index);
@@ -17,8 +19,14 @@ void VelmoranMCImpl::handleNotification(int32_t code, int32_t index) {
 
 void VelmoranMCImpl::uploadToDSP(TQDSPFloatInterface*, int32_t, int32_t) {}
 
-float VelmoranMCImpl::getOutputValue(int32_t) { return 0.0f; }
+float VelmoranMCImpl::getOutputValue(int32_t) {
+    return 0.0f;
+}
 
-float VelmoranMCImpl::getOutputValueRaw(int32_t) { return 0.0f; }
+float VelmoranMCImpl::getOutputValueRaw(int32_t) {
+    return 0.0f;
+}
 
-int32_t VelmoranMCImpl::getLightState(int32_t) { return 0; }
+int32_t VelmoranMCImpl::getLightState(int32_t) {
+    return 0;
+}
