@@ -2,10 +2,18 @@
 
 // Placeholders until the parameter table lands.
 
-int32_t VelmoranMCImpl::getParameterID(int32_t index) { return TQEffect::getParameterID(index); }
-float VelmoranMCImpl::getParameterDefault(int32_t index) { return TQEffect::getParameterDefault(index); }
-uint32_t VelmoranMCImpl::getParameterFlags(int32_t index) { return TQEffect::getParameterFlags(index); }
-int32_t VelmoranMCImpl::getParameterSteps(int32_t index) { return TQEffect::getParameterSteps(index); }
+int32_t VelmoranMCImpl::getParameterID(int32_t index) {
+    return TQEffect::getParameterID(index);
+}
+float VelmoranMCImpl::getParameterDefault(int32_t index) {
+    return TQEffect::getParameterDefault(index);
+}
+uint32_t VelmoranMCImpl::getParameterFlags(int32_t index) {
+    return TQEffect::getParameterFlags(index);
+}
+int32_t VelmoranMCImpl::getParameterSteps(int32_t index) {
+    return TQEffect::getParameterSteps(index);
+}
 float VelmoranMCImpl::parseParameterText(int32_t index, const char* text) {
     return TQEffect::parseParameterText(index, text);
 }
@@ -15,7 +23,8 @@ void VelmoranMCImpl::setParameter(int32_t index, float value, bool fromHost) {
 void VelmoranMCImpl::getParameterName(int32_t index, char* buffer, int32_t maxLength) {
     TQEffect::getParameterName(index, buffer, maxLength);
 }
-bool VelmoranMCImpl::getParameterDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) {
+bool VelmoranMCImpl::getParameterDisplayForValue(int32_t index, char* buffer, int32_t maxLength,
+                                                 float value) {
     return TQEffect::getParameterDisplayForValue(index, buffer, maxLength, value);
 }
 void VelmoranMCImpl::getParameterUnit(int32_t index, char* buffer, int32_t maxLength) {
@@ -33,6 +42,10 @@ bool VelmoranMCImpl::getOutputDisplayForValue(int32_t index, char* buffer, int32
 void VelmoranMCImpl::getOutputUnit(int32_t index, char* buffer, int32_t maxLength) {
     TQEffect::getOutputUnit(index, buffer, maxLength);
 }
-TQEditorInterface* VelmoranMCImpl::createEditor() { return nullptr; }
+TQEditorInterface* VelmoranMCImpl::createEditor() {
+    return nullptr;
+}
 
-TQEffectInterface* createVelmoranMCEffect() { return new VelmoranMCImpl(); }
+TQEffectInterface* createVelmoranMCEffect() {
+    return new VelmoranMCImpl();
+}
