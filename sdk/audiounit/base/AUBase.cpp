@@ -71,7 +71,8 @@ OSStatus AUBase::ReallocateBuffers() {
 
 void AUBase::DeallocateIOBuffers() {
     for (AUScope* scope : {&mInputScope, &mOutputScope})
-        for (UInt32 i = 0; i < scope->GetNumberOfElements(); ++i) scope->GetIOElement(i)->DeallocateBuffer();
+        for (UInt32 i = 0; i < scope->GetNumberOfElements(); ++i)
+            scope->GetIOElement(i)->DeallocateBuffer();
 }
 
 OSStatus AUBase::SetMaxFramesPerSlice(UInt32 nFrames) {
@@ -157,9 +158,9 @@ OSStatus AUBase::DispatchScheduleParameters(const AudioUnitParameterEvent* inEve
         const AudioUnitParameterEvent& event = inEvents[i];
         // This unit cannot ramp: only immediate changes are taken.
         if (event.eventType != kParameterEvent_Immediate) return kAudio_UnimplementedError;
-        const OSStatus status = SetParameter(event.parameter, event.scope, event.element,
-                                             event.eventValues.immediate.value,
-                                             event.eventValues.immediate.bufferOffset);
+        const OSStatus status =
+            SetParameter(event.parameter, event.scope, event.element, event.eventValues.immediate.value,
+                         event.eventValues.immediate.bufferOffset);
         if (status != noErr) return status;
     }
     return noErr;
@@ -168,14 +169,16 @@ OSStatus AUBase::DispatchScheduleParameters(const AudioUnitParameterEvent* inEve
 OSStatus AUBase::GetParameter(AudioUnitParameterID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                               AudioUnitParameterValue& outValue) {
     AUElement* element = GetElement(inScope, inElement);
-    if (element == nullptr) return GetScope(inScope) == nullptr ? kAudioUnitErr_InvalidScope : kAudioUnitErr_InvalidElement;
+    if (element == nullptr)
+        return GetScope(inScope) == nullptr ? kAudioUnitErr_InvalidScope : kAudioUnitErr_InvalidElement;
     return element->GetParameter(inID, outValue);
 }
 
 OSStatus AUBase::SetParameter(AudioUnitParameterID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                               AudioUnitParameterValue inValue, UInt32) {
     AUElement* element = GetElement(inScope, inElement);
-    if (element == nullptr) return GetScope(inScope) == nullptr ? kAudioUnitErr_InvalidScope : kAudioUnitErr_InvalidElement;
+    if (element == nullptr)
+        return GetScope(inScope) == nullptr ? kAudioUnitErr_InvalidScope : kAudioUnitErr_InvalidElement;
     return element->SetParameter(inID, inValue);
 }
 
@@ -189,13 +192,21 @@ OSStatus AUBase::GetParameterValueStrings(AudioUnitScope, AudioUnitParameterID, 
 
 // State and presets --------------------------------------------------------------------------
 
-OSStatus AUBase::SaveState(CFPropertyListRef*) { return kAudioUnitErr_InvalidProperty; }
+OSStatus AUBase::SaveState(CFPropertyListRef*) {
+    return kAudioUnitErr_InvalidProperty;
+}
 
-OSStatus AUBase::RestoreState(CFPropertyListRef) { return kAudioUnitErr_InvalidProperty; }
+OSStatus AUBase::RestoreState(CFPropertyListRef) {
+    return kAudioUnitErr_InvalidProperty;
+}
 
-OSStatus AUBase::GetPresets(CFArrayRef*) const { return kAudioUnitErr_InvalidProperty; }
+OSStatus AUBase::GetPresets(CFArrayRef*) const {
+    return kAudioUnitErr_InvalidProperty;
+}
 
-OSStatus AUBase::NewFactoryPresetSet(const AUPreset&) { return kAudioUnitErr_InvalidPropertyValue; }
+OSStatus AUBase::NewFactoryPresetSet(const AUPreset&) {
+    return kAudioUnitErr_InvalidPropertyValue;
+}
 
 OSStatus AUBase::NewCustomPresetSet(const AUPreset& inNewCustomPreset) {
     return SetAFactoryPresetAsCurrent(inNewCustomPreset);
@@ -203,7 +214,8 @@ OSStatus AUBase::NewCustomPresetSet(const AUPreset& inNewCustomPreset) {
 
 OSStatus AUBase::SetAFactoryPresetAsCurrent(const AUPreset& inPreset) {
     CFStringRef name = inPreset.presetName;
-    if (name != nullptr && CFGetTypeID(name) != CFStringGetTypeID()) return kAudioUnitErr_InvalidPropertyValue;
+    if (name != nullptr && CFGetTypeID(name) != CFStringGetTypeID())
+        return kAudioUnitErr_InvalidPropertyValue;
     if (name == nullptr) name = CFSTR("Untitled");
     CFRetain(name);
     if (mCurrentPreset.presetName != nullptr) CFRelease(mCurrentPreset.presetName);
@@ -219,13 +231,14 @@ OSStatus AUBase::CallHostBeatAndTempo(Float64* outCurrentBeat, Float64* outCurre
     return info.beatAndTempoProc(info.hostUserData, outCurrentBeat, outCurrentTempo);
 }
 
-OSStatus AUBase::CallHostMusicalTimeLocation(UInt32* outDeltaSampleOffsetToNextBeat, Float32* outTimeSigNumerator,
-                                             UInt32* outTimeSigDenominator,
+OSStatus AUBase::CallHostMusicalTimeLocation(UInt32* outDeltaSampleOffsetToNextBeat,
+                                             Float32* outTimeSigNumerator, UInt32* outTimeSigDenominator,
                                              Float64* outCurrentMeasureDownBeat) const {
     const HostCallbackInfo info = mHostCallbackInfo;
     if (info.musicalTimeLocationProc == nullptr) return kAudio_ParamError;
-    return info.musicalTimeLocationProc(info.hostUserData, outDeltaSampleOffsetToNextBeat, outTimeSigNumerator,
-                                        outTimeSigDenominator, outCurrentMeasureDownBeat);
+    return info.musicalTimeLocationProc(info.hostUserData, outDeltaSampleOffsetToNextBeat,
+                                        outTimeSigNumerator, outTimeSigDenominator,
+                                        outCurrentMeasureDownBeat);
 }
 
 OSStatus AUBase::CallHostTransportState(Boolean* outIsPlaying, Boolean* outTransportStateChanged,
@@ -234,7 +247,8 @@ OSStatus AUBase::CallHostTransportState(Boolean* outIsPlaying, Boolean* outTrans
     const HostCallbackInfo info = mHostCallbackInfo;
     if (info.transportStateProc == nullptr) return kAudio_ParamError;
     return info.transportStateProc(info.hostUserData, outIsPlaying, outTransportStateChanged,
-                                   outCurrentSampleInTimeLine, outIsCycling, outCycleStartBeat, outCycleEndBeat);
+                                   outCurrentSampleInTimeLine, outIsCycling, outCycleStartBeat,
+                                   outCycleEndBeat);
 }
 
 // Listeners ----------------------------------------------------------------------------------
@@ -262,9 +276,10 @@ void AUBase::PropertyChanged(AudioUnitPropertyID inID, AudioUnitScope inScope, A
     const std::vector<PropertyListener> snapshot = mPropertyListeners;
     for (const PropertyListener& listener : snapshot) {
         if (listener.id != inID) continue;
-        const bool present = std::any_of(mPropertyListeners.begin(), mPropertyListeners.end(), [&](const auto& l) {
-            return l.id == listener.id && l.proc == listener.proc && l.refCon == listener.refCon;
-        });
+        const bool present =
+            std::any_of(mPropertyListeners.begin(), mPropertyListeners.end(), [&](const auto& l) {
+                return l.id == listener.id && l.proc == listener.proc && l.refCon == listener.refCon;
+            });
         if (present) listener.proc(listener.refCon, GetComponentInstance(), inID, inScope, inElement);
     }
 }

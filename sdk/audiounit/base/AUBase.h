@@ -36,22 +36,24 @@ public:
     OSStatus DoInitialize();
     void DoCleanup();
     OSStatus DoReset(AudioUnitScope inScope, AudioUnitElement inElement) { return Reset(inScope, inElement); }
-    OSStatus DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                     UInt32* outDataSize, Boolean* outWritable);
+    OSStatus DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, UInt32* outDataSize, Boolean* outWritable);
     OSStatus DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                  void* outData, UInt32* ioDataSize);
     OSStatus DispatchSetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                  const void* inData, UInt32 inDataSize);
-    OSStatus AddPropertyListener(AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon);
+    OSStatus AddPropertyListener(AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
+                                 void* inRefCon);
     // With matchRefCon false every registration of the procedure for the property goes.
-    OSStatus RemovePropertyListener(AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc, void* inRefCon,
-                                    bool matchRefCon);
+    OSStatus RemovePropertyListener(AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
+                                    void* inRefCon, bool matchRefCon);
     OSStatus AddRenderNotification(AURenderCallback inProc, void* inRefCon);
     OSStatus RemoveRenderNotification(AURenderCallback inProc, void* inRefCon);
-    OSStatus DispatchGetParameter(AudioUnitParameterID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                  AudioUnitParameterValue* outValue);
-    OSStatus DispatchSetParameter(AudioUnitParameterID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                  AudioUnitParameterValue inValue, UInt32 inBufferOffsetInFrames);
+    OSStatus DispatchGetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                                  AudioUnitElement inElement, AudioUnitParameterValue* outValue);
+    OSStatus DispatchSetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                                  AudioUnitElement inElement, AudioUnitParameterValue inValue,
+                                  UInt32 inBufferOffsetInFrames);
     OSStatus DispatchScheduleParameters(const AudioUnitParameterEvent* inEvents, UInt32 inNumEvents);
     // The render entry: checks the arguments and the maximum frames, points the output element
     // at the host's buffers, runs the render notifications around RenderBus.
@@ -65,17 +67,18 @@ public:
 
     // Properties: the subclass answers first; kAudioUnitErr_InvalidProperty hands the request
     // to the standard properties of the base. The dispatcher checks sizes before GetProperty.
-    virtual OSStatus GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                     UInt32& outDataSize, bool& outWritable);
+    virtual OSStatus GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, UInt32& outDataSize, bool& outWritable);
     virtual OSStatus GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                  void* outData);
     virtual OSStatus SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                  const void* inData, UInt32 inDataSize);
 
-    virtual OSStatus GetParameter(AudioUnitParameterID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                  AudioUnitParameterValue& outValue);
-    virtual OSStatus SetParameter(AudioUnitParameterID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                  AudioUnitParameterValue inValue, UInt32 inBufferOffsetInFrames);
+    virtual OSStatus GetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                                  AudioUnitElement inElement, AudioUnitParameterValue& outValue);
+    virtual OSStatus SetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                                  AudioUnitElement inElement, AudioUnitParameterValue inValue,
+                                  UInt32 inBufferOffsetInFrames);
     virtual OSStatus GetParameterInfo(AudioUnitScope inScope, AudioUnitParameterID inParameterID,
                                       AudioUnitParameterInfo& outParameterInfo);
     // With a null destination only tells whether there are strings.
@@ -138,7 +141,8 @@ public:
     // Host callbacks; -50 when the host gave none.
     OSStatus CallHostBeatAndTempo(Float64* outCurrentBeat, Float64* outCurrentTempo) const;
     OSStatus CallHostMusicalTimeLocation(UInt32* outDeltaSampleOffsetToNextBeat, Float32* outTimeSigNumerator,
-                                         UInt32* outTimeSigDenominator, Float64* outCurrentMeasureDownBeat) const;
+                                         UInt32* outTimeSigDenominator,
+                                         Float64* outCurrentMeasureDownBeat) const;
     OSStatus CallHostTransportState(Boolean* outIsPlaying, Boolean* outTransportStateChanged,
                                     Float64* outCurrentSampleInTimeLine, Boolean* outIsCycling,
                                     Float64* outCycleStartBeat, Float64* outCycleEndBeat) const;
@@ -153,8 +157,8 @@ public:
     void SetLastRenderSampleTime(Float64 sampleTime) { mLastRenderSampleTime = sampleTime; }
 
 private:
-    OSStatus StandardGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                     UInt32& outDataSize, bool& outWritable);
+    OSStatus StandardGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, UInt32& outDataSize, bool& outWritable);
     OSStatus StandardGetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                                  void* outData);
     OSStatus StandardSetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,

@@ -5,19 +5,19 @@
 
 namespace {
 
-template <typename T>
-T readValue(const void* data) {
+template <typename T> T readValue(const void* data) {
     T value;
     std::memcpy(&value, data, sizeof(T));
     return value;
 }
 
-template <typename T>
-void writeValue(void* data, const T& value) {
+template <typename T> void writeValue(void* data, const T& value) {
     std::memcpy(data, &value, sizeof(T));
 }
 
-bool isIOScope(AudioUnitScope scope) { return scope == kAudioUnitScope_Input || scope == kAudioUnitScope_Output; }
+bool isIOScope(AudioUnitScope scope) {
+    return scope == kAudioUnitScope_Input || scope == kAudioUnitScope_Output;
+}
 
 } // namespace
 
@@ -34,19 +34,21 @@ OSStatus AUBase::SetProperty(AudioUnitPropertyID, AudioUnitScope, AudioUnitEleme
 }
 
 OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
-                                         AudioUnitElement inElement, UInt32* outDataSize, Boolean* outWritable) {
+                                         AudioUnitElement inElement, UInt32* outDataSize,
+                                         Boolean* outWritable) {
     UInt32 size = 0;
     bool writable = false;
     OSStatus status = GetPropertyInfo(inID, inScope, inElement, size, writable);
-    if (status == kAudioUnitErr_InvalidProperty) status = StandardGetPropertyInfo(inID, inScope, inElement, size, writable);
+    if (status == kAudioUnitErr_InvalidProperty)
+        status = StandardGetPropertyInfo(inID, inScope, inElement, size, writable);
     if (status != noErr) return status;
     if (outDataSize != nullptr) *outDataSize = size;
     if (outWritable != nullptr) *outWritable = writable;
     return noErr;
 }
 
-OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                     void* outData, UInt32* ioDataSize) {
+OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, void* outData, UInt32* ioDataSize) {
     if (ioDataSize == nullptr) return kAudio_ParamError;
     UInt32 size = 0;
     bool writable = false;
@@ -70,8 +72,8 @@ OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope in
     return status;
 }
 
-OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                     const void* inData, UInt32 inDataSize) {
+OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, const void* inData, UInt32 inDataSize) {
     if (inData == nullptr) return kAudioUnitErr_InvalidPropertyValue;
     const OSStatus status = SetProperty(inID, inScope, inElement, inData, inDataSize);
     if (status != kAudioUnitErr_InvalidProperty) return status;
@@ -121,16 +123,18 @@ OSStatus AUBase::StandardGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScop
     case kAudioUnitProperty_StreamFormat:
         if (!isIOScope(inScope)) return kAudioUnitErr_InvalidScope;
         if (GetIOElement(inScope, inElement) == nullptr) return kAudioUnitErr_InvalidElement;
-        outDataSize = inID == kAudioUnitProperty_SampleRate ? sizeof(Float64) : sizeof(AudioStreamBasicDescription);
+        outDataSize =
+            inID == kAudioUnitProperty_SampleRate ? sizeof(Float64) : sizeof(AudioStreamBasicDescription);
         outWritable = StreamFormatWritable(inScope, inElement);
         return noErr;
 
     case kAudioUnitProperty_ParameterList: {
         if (GetScope(inScope) == nullptr) return kAudioUnitErr_InvalidScope;
         AUElement* element = GetElement(inScope, inElement);
-        outDataSize = element != nullptr
-                          ? static_cast<UInt32>(sizeof(AudioUnitParameterID) * element->GetNumberOfParameters())
-                          : 0;
+        outDataSize =
+            element != nullptr
+                ? static_cast<UInt32>(sizeof(AudioUnitParameterID) * element->GetNumberOfParameters())
+                : 0;
         return noErr;
     }
 
@@ -210,8 +214,8 @@ OSStatus AUBase::StandardGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScop
     }
 }
 
-OSStatus AUBase::StandardGetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                     void* outData) {
+OSStatus AUBase::StandardGetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, void* outData) {
     switch (inID) {
     case kAudioUnitProperty_ClassInfo: {
         CFPropertyListRef state = nullptr;
@@ -333,8 +337,8 @@ OSStatus AUBase::SetFormatOfElement(AudioUnitScope inScope, AudioUnitElement inE
     return noErr;
 }
 
-OSStatus AUBase::StandardSetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                     const void* inData, UInt32 inDataSize) {
+OSStatus AUBase::StandardSetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, const void* inData, UInt32 inDataSize) {
     UInt32 size = 0;
     bool writable = false;
     const OSStatus infoStatus = StandardGetPropertyInfo(inID, inScope, inElement, size, writable);
@@ -350,8 +354,10 @@ OSStatus AUBase::StandardSetProperty(AudioUnitPropertyID inID, AudioUnitScope in
     case kAudioUnitProperty_MakeConnection: {
         const auto connection = readValue<AudioUnitConnection>(inData);
         AUInputElement* input = GetInput(inElement);
-        if (connection.sourceAudioUnit == nullptr) input->Disconnect();
-        else input->SetConnection(connection);
+        if (connection.sourceAudioUnit == nullptr)
+            input->Disconnect();
+        else
+            input->SetConnection(connection);
         PropertyChanged(inID, inScope, inElement);
         return noErr;
     }
@@ -386,7 +392,8 @@ OSStatus AUBase::StandardSetProperty(AudioUnitPropertyID inID, AudioUnitScope in
 
     case kAudioUnitProperty_ElementName: {
         const auto name = readValue<CFStringRef>(inData);
-        if (name != nullptr && CFGetTypeID(name) != CFStringGetTypeID()) return kAudioUnitErr_InvalidPropertyValue;
+        if (name != nullptr && CFGetTypeID(name) != CFStringGetTypeID())
+            return kAudioUnitErr_InvalidPropertyValue;
         GetElement(inScope, inElement)->SetName(name);
         PropertyChanged(inID, inScope, inElement);
         return noErr;
@@ -412,7 +419,8 @@ OSStatus AUBase::StandardSetProperty(AudioUnitPropertyID inID, AudioUnitScope in
         const auto preset = readValue<AUPreset>(inData);
         if (preset.presetName != nullptr && CFGetTypeID(preset.presetName) != CFStringGetTypeID())
             return kAudioUnitErr_InvalidPropertyValue;
-        const OSStatus status = preset.presetNumber >= 0 ? NewFactoryPresetSet(preset) : NewCustomPresetSet(preset);
+        const OSStatus status =
+            preset.presetNumber >= 0 ? NewFactoryPresetSet(preset) : NewCustomPresetSet(preset);
         if (status == noErr) PropertyChanged(inID, inScope, inElement);
         return status;
     }

@@ -28,8 +28,8 @@ OSStatus AUBase::RemoveRenderNotification(AURenderCallback inProc, void* inRefCo
     return noErr;
 }
 
-void AUBase::RunRenderNotifications(AudioUnitRenderActionFlags flags, const AudioTimeStamp& timeStamp, UInt32 bus,
-                                    UInt32 frames, AudioBufferList* data) {
+void AUBase::RunRenderNotifications(AudioUnitRenderActionFlags flags, const AudioTimeStamp& timeStamp,
+                                    UInt32 bus, UInt32 frames, AudioBufferList* data) {
     for (RenderNotification& slot : mRenderNotifications) {
         const AURenderCallback proc = slot.proc.load(std::memory_order_acquire);
         if (proc == nullptr) continue;
@@ -82,8 +82,10 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags* ioActionFlags, const Audio
         for (UInt32 i = 0; i < buffers && i < rendered.mNumberBuffers; ++i) {
             void* data = rendered.mBuffers[i].mData;
             if (data == ioData->mBuffers[i].mData || data == nullptr) continue;
-            if ((hostGaveNoBuffer >> i) & 1ULL) ioData->mBuffers[i].mData = data;
-            else std::memmove(ioData->mBuffers[i].mData, data, static_cast<size_t>(bytes));
+            if ((hostGaveNoBuffer >> i) & 1ULL)
+                ioData->mBuffers[i].mData = data;
+            else
+                std::memmove(ioData->mBuffers[i].mData, data, static_cast<size_t>(bytes));
         }
     }
     AudioUnitRenderActionFlags after = *ioActionFlags | kAudioUnitRenderAction_PostRender;
@@ -99,4 +101,6 @@ OSStatus AUBase::RenderBus(AudioUnitRenderActionFlags& ioActionFlags, const Audi
     return Render(ioActionFlags, inTimeStamp, inNumberFrames);
 }
 
-OSStatus AUBase::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&, UInt32) { return noErr; }
+OSStatus AUBase::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&, UInt32) {
+    return noErr;
+}

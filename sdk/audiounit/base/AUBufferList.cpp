@@ -7,11 +7,13 @@ size_t AUBufferList::ListSize(UInt32 buffers) {
     return offsetof(AudioBufferList, mBuffers) + sizeof(AudioBuffer) * static_cast<size_t>(entries);
 }
 
-OSStatus AUBufferList::Allocate(UInt32 buffers, UInt32 channelsPerBuffer, UInt32 bytesPerFrame, UInt32 frames) {
+OSStatus AUBufferList::Allocate(UInt32 buffers, UInt32 channelsPerBuffer, UInt32 bytesPerFrame,
+                                UInt32 frames) {
     Deallocate();
     size_t bufferBytes = 0;
     size_t totalBytes = 0;
-    if (__builtin_mul_overflow(static_cast<size_t>(bytesPerFrame), static_cast<size_t>(frames), &bufferBytes) ||
+    if (__builtin_mul_overflow(static_cast<size_t>(bytesPerFrame), static_cast<size_t>(frames),
+                               &bufferBytes) ||
         __builtin_mul_overflow(bufferBytes, static_cast<size_t>(buffers), &totalBytes) ||
         bufferBytes > 0xFFFFFFFFULL)
         return kAudio_MemFullError;

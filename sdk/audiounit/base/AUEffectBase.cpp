@@ -15,7 +15,8 @@ OSStatus AUEffectBase::Initialize() {
     const AUChannelInfo* configurations = nullptr;
     const UInt32 count = SupportedNumChannels(&configurations);
     if (count == 0 || configurations == nullptr)
-        return inputs == outputs && outputs != 0 ? noErr : kAudioUnitErr_FormatNotSupported;
+        return inputs == outputs && outputs != 0 ? OSStatus{noErr}
+                                                 : OSStatus{kAudioUnitErr_FormatNotSupported};
     for (UInt32 i = 0; i < count; ++i) {
         const SInt32 in = configurations[i].inChannels;
         const SInt32 out = configurations[i].outChannels;
@@ -41,21 +42,24 @@ OSStatus AUEffectBase::GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope 
     return AUBase::GetPropertyInfo(inID, inScope, inElement, outDataSize, outWritable);
 }
 
-OSStatus AUEffectBase::GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                   void* outData) {
+OSStatus AUEffectBase::GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                   AudioUnitElement inElement, void* outData) {
     if (inScope == kAudioUnitScope_Global) {
         UInt32 value = 0;
-        if (inID == kAudioUnitProperty_BypassEffect) value = IsBypassEffect() ? 1 : 0;
-        else if (inID == kAudioUnitProperty_InPlaceProcessing) value = mProcessesInPlace ? 1 : 0;
-        else return AUBase::GetProperty(inID, inScope, inElement, outData);
+        if (inID == kAudioUnitProperty_BypassEffect)
+            value = IsBypassEffect() ? 1 : 0;
+        else if (inID == kAudioUnitProperty_InPlaceProcessing)
+            value = mProcessesInPlace ? 1 : 0;
+        else
+            return AUBase::GetProperty(inID, inScope, inElement, outData);
         std::memcpy(outData, &value, sizeof value);
         return noErr;
     }
     return AUBase::GetProperty(inID, inScope, inElement, outData);
 }
 
-OSStatus AUEffectBase::SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
-                                   const void* inData, UInt32 inDataSize) {
+OSStatus AUEffectBase::SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                   AudioUnitElement inElement, const void* inData, UInt32 inDataSize) {
     if (inScope == kAudioUnitScope_Global &&
         (inID == kAudioUnitProperty_BypassEffect || inID == kAudioUnitProperty_InPlaceProcessing)) {
         if (inDataSize < sizeof(UInt32)) return kAudioUnitErr_InvalidPropertyValue;
@@ -93,7 +97,8 @@ OSStatus AUEffectBase::Render(AudioUnitRenderActionFlags& ioActionFlags, const A
     AudioBufferList& to = output->GetBufferList();
     const size_t bytes = static_cast<size_t>(inNumberFrames) * output->GetStreamFormat().mBytesPerFrame;
     for (UInt32 i = 0; i < to.mNumberBuffers; ++i) {
-        if (i < from.mNumberBuffers && input->GetStreamFormat().mBytesPerFrame == output->GetStreamFormat().mBytesPerFrame)
+        if (i < from.mNumberBuffers &&
+            input->GetStreamFormat().mBytesPerFrame == output->GetStreamFormat().mBytesPerFrame)
             std::memcpy(to.mBuffers[i].mData, from.mBuffers[i].mData, bytes);
         else
             std::memset(to.mBuffers[i].mData, 0, bytes);

@@ -12,6 +12,10 @@ OSStatus AUMIDIBase::SysEx(const UInt8* inData, UInt32 inLength) {
     return HandleSysEx(inData, inLength);
 }
 
-OSStatus AUMIDIBase::HandleMIDIEvent(UInt8, UInt8, UInt8, UInt8, UInt32) { return noErr; }
+OSStatus AUMIDIBase::HandleMIDIEvent(UInt8, UInt8, UInt8, UInt8, UInt32) {
+    return noErr;
+}
 
-OSStatus AUMIDIBase::HandleSysEx(const UInt8*, UInt32) { return noErr; }
+OSStatus AUMIDIBase::HandleSysEx(const UInt8*, UInt32) {
+    return noErr;
+}

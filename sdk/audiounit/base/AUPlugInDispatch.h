@@ -18,8 +18,7 @@
 #include "sdk/audiounit/internal/ClassicParameters.h"
 
 // The selector methods shared by both entries.
-template <class T>
-struct AUMethods {
+template <class T> struct AUMethods {
     static constexpr bool kTakesMIDI = std::is_base_of_v<AUMIDIBase, T>;
 
     static bool Offers(SInt16 selector) {
@@ -53,41 +52,45 @@ struct AUMethods {
         unit.DoCleanup();
         return noErr;
     }
-    static OSStatus GetPropertyInfo(T& unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                    UInt32* size, Boolean* writable) {
+    static OSStatus GetPropertyInfo(T& unit, AudioUnitPropertyID id, AudioUnitScope scope,
+                                    AudioUnitElement element, UInt32* size, Boolean* writable) {
         return unit.DispatchGetPropertyInfo(id, scope, element, size, writable);
     }
-    static OSStatus GetProperty(T& unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                void* data, UInt32* size) {
+    static OSStatus GetProperty(T& unit, AudioUnitPropertyID id, AudioUnitScope scope,
+                                AudioUnitElement element, void* data, UInt32* size) {
         return unit.DispatchGetProperty(id, scope, element, data, size);
     }
-    static OSStatus SetProperty(T& unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                const void* data, UInt32 size) {
+    static OSStatus SetProperty(T& unit, AudioUnitPropertyID id, AudioUnitScope scope,
+                                AudioUnitElement element, const void* data, UInt32 size) {
         return unit.DispatchSetProperty(id, scope, element, data, size);
     }
-    static OSStatus Render(T& unit, AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp, UInt32 bus,
-                           UInt32 frames, AudioBufferList* data) {
+    static OSStatus Render(T& unit, AudioUnitRenderActionFlags* flags, const AudioTimeStamp* timeStamp,
+                           UInt32 bus, UInt32 frames, AudioBufferList* data) {
         return unit.DoRender(flags, timeStamp, bus, frames, data);
     }
     static OSStatus MIDIEvent(T& unit, UInt32 status, UInt32 data1, UInt32 data2, UInt32 offset) {
-        if constexpr (kTakesMIDI) return unit.MIDIEvent(status, data1, data2, offset);
-        else return badComponentSelector;
+        if constexpr (kTakesMIDI)
+            return unit.MIDIEvent(status, data1, data2, offset);
+        else
+            return badComponentSelector;
     }
     static OSStatus SysEx(T& unit, const UInt8* data, UInt32 length) {
-        if constexpr (kTakesMIDI) return unit.SysEx(data, length);
-        else return badComponentSelector;
+        if constexpr (kTakesMIDI)
+            return unit.SysEx(data, length);
+        else
+            return badComponentSelector;
     }
 };
 
 // Version 2: the record the factory returns. The system sees the first four entries; the unit
 // lives in the storage behind the eight pointers.
-template <class T>
-class AUPlugInFactory {
+template <class T> class AUPlugInFactory {
 public:
     static AudioComponentPlugInInterface* Create(const AudioComponentDescription*) {
         void* memory = std::malloc(sizeof(Record));
         if (memory == nullptr) return nullptr;
-        Record* record = new (memory) Record{{&Open, &Close, &Lookup, nullptr}, &Construct, &Destruct, {}, {}};
+        Record* record =
+            new (memory) Record{{&Open, &Close, &Lookup, nullptr}, &Construct, &Destruct, {}, {}};
         return &record->interface;
     }
 
@@ -105,7 +108,9 @@ private:
     static Record* RecordOf(void* self) { return static_cast<Record*>(self); }
     static T& UnitOf(void* self) { return *std::launder(reinterpret_cast<T*>(RecordOf(self)->storage)); }
 
-    static void* Construct(void* storage, AudioComponentInstance instance) { return new (storage) T(instance); }
+    static void* Construct(void* storage, AudioComponentInstance instance) {
+        return new (storage) T(instance);
+    }
     static void Destruct(void* storage) { std::launder(reinterpret_cast<T*>(storage))->~T(); }
 
     static OSStatus Open(void* self, AudioComponentInstance instance) {
@@ -119,7 +124,8 @@ private:
             return noErr;
         });
         if (status != noErr) {
-            if (constructed) AUConvertStatus([&] {
+            if (constructed)
+                AUConvertStatus([&] {
                     record->destruct(record->storage);
                     return noErr;
                 });
@@ -141,8 +147,7 @@ private:
         return status;
     }
 
-    template <auto Method, typename... Args>
-    static OSStatus Call(void* self, Args... args) {
+    template <auto Method, typename... Args> static OSStatus Call(void* self, Args... args) {
         if (self == nullptr) return kAudio_ParamError;
         return AUConvertStatus([&] { return Method(UnitOf(self), args...); });
     }
@@ -153,20 +158,21 @@ private:
                                     AudioUnitElement element, UInt32* size, Boolean* writable) {
         return Call<&AUMethods<T>::GetPropertyInfo>(self, id, scope, element, size, writable);
     }
-    static OSStatus GetProperty(void* self, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                void* data, UInt32* size) {
+    static OSStatus GetProperty(void* self, AudioUnitPropertyID id, AudioUnitScope scope,
+                                AudioUnitElement element, void* data, UInt32* size) {
         return Call<&AUMethods<T>::GetProperty>(self, id, scope, element, data, size);
     }
-    static OSStatus SetProperty(void* self, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                const void* data, UInt32 size) {
+    static OSStatus SetProperty(void* self, AudioUnitPropertyID id, AudioUnitScope scope,
+                                AudioUnitElement element, const void* data, UInt32 size) {
         return Call<&AUMethods<T>::SetProperty>(self, id, scope, element, data, size);
     }
-    static OSStatus AddPropertyListener(void* self, AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc,
-                                        void* refCon) {
+    static OSStatus AddPropertyListener(void* self, AudioUnitPropertyID id,
+                                        AudioUnitPropertyListenerProc proc, void* refCon) {
         if (self == nullptr) return kAudio_ParamError;
         return AUConvertStatus([&] { return UnitOf(self).AddPropertyListener(id, proc, refCon); });
     }
-    static OSStatus RemovePropertyListener(void* self, AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc) {
+    static OSStatus RemovePropertyListener(void* self, AudioUnitPropertyID id,
+                                           AudioUnitPropertyListenerProc proc) {
         if (self == nullptr) return kAudio_ParamError;
         return AUConvertStatus([&] { return UnitOf(self).RemovePropertyListener(id, proc, nullptr, false); });
     }
@@ -183,15 +189,16 @@ private:
         if (self == nullptr) return kAudio_ParamError;
         return AUConvertStatus([&] { return UnitOf(self).RemoveRenderNotification(proc, refCon); });
     }
-    static OSStatus GetParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                                 AudioUnitParameterValue* value) {
+    static OSStatus GetParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope,
+                                 AudioUnitElement element, AudioUnitParameterValue* value) {
         if (self == nullptr) return kAudio_ParamError;
         return AUConvertStatus([&] { return UnitOf(self).DispatchGetParameter(id, scope, element, value); });
     }
-    static OSStatus SetParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                                 AudioUnitParameterValue value, UInt32 offset) {
+    static OSStatus SetParameter(void* self, AudioUnitParameterID id, AudioUnitScope scope,
+                                 AudioUnitElement element, AudioUnitParameterValue value, UInt32 offset) {
         if (self == nullptr) return kAudio_ParamError;
-        return AUConvertStatus([&] { return UnitOf(self).DispatchSetParameter(id, scope, element, value, offset); });
+        return AUConvertStatus(
+            [&] { return UnitOf(self).DispatchSetParameter(id, scope, element, value, offset); });
     }
     static OSStatus ScheduleParameters(void* self, const AudioUnitParameterEvent* events, UInt32 count) {
         if (self == nullptr) return kAudio_ParamError;
@@ -212,8 +219,7 @@ private:
         return Call<&AUMethods<T>::SysEx>(self, data, length);
     }
 
-    template <typename F>
-    static AudioComponentMethod AsMethod(F function) {
+    template <typename F> static AudioComponentMethod AsMethod(F function) {
         return reinterpret_cast<AudioComponentMethod>(function);
     }
 
@@ -262,8 +268,7 @@ private:
 
 // The classic entry: every call comes as a selector and a parameter block; the unit object is
 // the instance storage. A call for an instance that does not exist answers kAudio_ParamError.
-template <class T>
-ComponentResult AUClassicEntry(ComponentParameters* params, void* storage) {
+template <class T> ComponentResult AUClassicEntry(ComponentParameters* params, void* storage) {
     if (params == nullptr) return kAudio_ParamError;
     const auto instance = static_cast<ComponentInstance>(reinterpret_cast<void*>(params->params[0]));
     if (params->what == kComponentOpenSelect) {
@@ -302,28 +307,28 @@ ComponentResult AUClassicEntry(ComponentParameters* params, void* storage) {
         case kAudioUnitUninitializeSelect:
             return M::Uninitialize(unit);
         case kAudioUnitGetPropertyInfoSelect:
-            return M::GetPropertyInfo(unit, ClassicParameter<AudioUnitPropertyID>(params, 0),
-                                      ClassicParameter<AudioUnitScope>(params, 1),
-                                      ClassicParameter<AudioUnitElement>(params, 2), ClassicParameter<UInt32*>(params, 3),
-                                      ClassicParameter<Boolean*>(params, 4));
+            return M::GetPropertyInfo(
+                unit, ClassicParameter<AudioUnitPropertyID>(params, 0),
+                ClassicParameter<AudioUnitScope>(params, 1), ClassicParameter<AudioUnitElement>(params, 2),
+                ClassicParameter<UInt32*>(params, 3), ClassicParameter<Boolean*>(params, 4));
         case kAudioUnitGetPropertySelect:
             return M::GetProperty(unit, ClassicParameter<AudioUnitPropertyID>(params, 0),
                                   ClassicParameter<AudioUnitScope>(params, 1),
-                                  ClassicParameter<AudioUnitElement>(params, 2), ClassicParameter<void*>(params, 3),
-                                  ClassicParameter<UInt32*>(params, 4));
-        case kAudioUnitSetPropertySelect:
-            return M::SetProperty(unit, ClassicParameter<AudioUnitPropertyID>(params, 0),
-                                  ClassicParameter<AudioUnitScope>(params, 1),
                                   ClassicParameter<AudioUnitElement>(params, 2),
-                                  ClassicParameter<const void*>(params, 3), ClassicParameter<UInt32>(params, 4));
+                                  ClassicParameter<void*>(params, 3), ClassicParameter<UInt32*>(params, 4));
+        case kAudioUnitSetPropertySelect:
+            return M::SetProperty(
+                unit, ClassicParameter<AudioUnitPropertyID>(params, 0),
+                ClassicParameter<AudioUnitScope>(params, 1), ClassicParameter<AudioUnitElement>(params, 2),
+                ClassicParameter<const void*>(params, 3), ClassicParameter<UInt32>(params, 4));
         case kAudioUnitAddPropertyListenerSelect:
             return unit.AddPropertyListener(ClassicParameter<AudioUnitPropertyID>(params, 0),
                                             ClassicParameter<AudioUnitPropertyListenerProc>(params, 1),
                                             ClassicParameter<void*>(params, 2));
         case kAudioUnitRemovePropertyListenerSelect:
             return unit.RemovePropertyListener(ClassicParameter<AudioUnitPropertyID>(params, 0),
-                                               ClassicParameter<AudioUnitPropertyListenerProc>(params, 1), nullptr,
-                                               false);
+                                               ClassicParameter<AudioUnitPropertyListenerProc>(params, 1),
+                                               nullptr, false);
         case kAudioUnitRemovePropertyListenerWithUserDataSelect:
             return unit.RemovePropertyListener(ClassicParameter<AudioUnitPropertyID>(params, 0),
                                                ClassicParameter<AudioUnitPropertyListenerProc>(params, 1),
@@ -335,29 +340,34 @@ ComponentResult AUClassicEntry(ComponentParameters* params, void* storage) {
             return unit.RemoveRenderNotification(ClassicParameter<AURenderCallback>(params, 0),
                                                  ClassicParameter<void*>(params, 1));
         case kAudioUnitGetParameterSelect:
-            return unit.DispatchGetParameter(
-                ClassicParameter<AudioUnitParameterID>(params, 0), ClassicParameter<AudioUnitScope>(params, 1),
-                ClassicParameter<AudioUnitElement>(params, 2), ClassicParameter<AudioUnitParameterValue*>(params, 3));
+            return unit.DispatchGetParameter(ClassicParameter<AudioUnitParameterID>(params, 0),
+                                             ClassicParameter<AudioUnitScope>(params, 1),
+                                             ClassicParameter<AudioUnitElement>(params, 2),
+                                             ClassicParameter<AudioUnitParameterValue*>(params, 3));
         case kAudioUnitSetParameterSelect:
             return unit.DispatchSetParameter(
-                ClassicParameter<AudioUnitParameterID>(params, 0), ClassicParameter<AudioUnitScope>(params, 1),
-                ClassicParameter<AudioUnitElement>(params, 2), ClassicParameter<AudioUnitParameterValue>(params, 3),
-                ClassicParameter<UInt32>(params, 4));
+                ClassicParameter<AudioUnitParameterID>(params, 0),
+                ClassicParameter<AudioUnitScope>(params, 1), ClassicParameter<AudioUnitElement>(params, 2),
+                ClassicParameter<AudioUnitParameterValue>(params, 3), ClassicParameter<UInt32>(params, 4));
         case kAudioUnitScheduleParametersSelect:
-            return unit.DispatchScheduleParameters(ClassicParameter<const AudioUnitParameterEvent*>(params, 0),
-                                                   ClassicParameter<UInt32>(params, 1));
+            return unit.DispatchScheduleParameters(
+                ClassicParameter<const AudioUnitParameterEvent*>(params, 0),
+                ClassicParameter<UInt32>(params, 1));
         case kAudioUnitRenderSelect:
             return M::Render(unit, ClassicParameter<AudioUnitRenderActionFlags*>(params, 0),
-                             ClassicParameter<const AudioTimeStamp*>(params, 1), ClassicParameter<UInt32>(params, 2),
-                             ClassicParameter<UInt32>(params, 3), ClassicParameter<AudioBufferList*>(params, 4));
+                             ClassicParameter<const AudioTimeStamp*>(params, 1),
+                             ClassicParameter<UInt32>(params, 2), ClassicParameter<UInt32>(params, 3),
+                             ClassicParameter<AudioBufferList*>(params, 4));
         case kAudioUnitResetSelect:
             return unit.DoReset(ClassicParameter<AudioUnitScope>(params, 0),
                                 ClassicParameter<AudioUnitElement>(params, 1));
         case kMusicDeviceMIDIEventSelect:
-            return M::MIDIEvent(unit, ClassicParameter<UInt32>(params, 0), ClassicParameter<UInt32>(params, 1),
-                                ClassicParameter<UInt32>(params, 2), ClassicParameter<UInt32>(params, 3));
+            return M::MIDIEvent(unit, ClassicParameter<UInt32>(params, 0),
+                                ClassicParameter<UInt32>(params, 1), ClassicParameter<UInt32>(params, 2),
+                                ClassicParameter<UInt32>(params, 3));
         case kMusicDeviceSysExSelect:
-            return M::SysEx(unit, ClassicParameter<const UInt8*>(params, 0), ClassicParameter<UInt32>(params, 1));
+            return M::SysEx(unit, ClassicParameter<const UInt8*>(params, 0),
+                            ClassicParameter<UInt32>(params, 1));
         default:
             return badComponentSelector;
         }

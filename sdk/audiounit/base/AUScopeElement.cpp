@@ -12,7 +12,8 @@ void AUElement::UseIndexedParameters(UInt32 count) {
     mIndexed = true;
     mIndexedCount = count;
     mIndexedValues.reset(new std::atomic<AudioUnitParameterValue>[count > 0 ? count : 1]);
-    for (UInt32 i = 0; i < count; ++i) mIndexedValues[i].store(0.0f, std::memory_order_relaxed);
+    for (UInt32 i = 0; i < count; ++i)
+        mIndexedValues[i].store(0.0f, std::memory_order_relaxed);
     mKeyedValues.clear();
 }
 
@@ -23,9 +24,11 @@ UInt32 AUElement::GetNumberOfParameters() const {
 void AUElement::GetParameterList(AudioUnitParameterID* outList) const {
     if (outList == nullptr) return;
     if (mIndexed) {
-        for (UInt32 i = 0; i < mIndexedCount; ++i) outList[i] = i;
+        for (UInt32 i = 0; i < mIndexedCount; ++i)
+            outList[i] = i;
     } else {
-        for (size_t i = 0; i < mKeyedValues.size(); ++i) outList[i] = mKeyedValues[i].first;
+        for (size_t i = 0; i < mKeyedValues.size(); ++i)
+            outList[i] = mKeyedValues[i].first;
     }
 }
 
@@ -128,17 +131,18 @@ OSStatus AUInputElement::PullInput(AudioUnitRenderActionFlags& ioActionFlags, co
     if (nFrames > GetAllocatedFrames()) return kAudioUnitErr_TooManyFramesToProcess;
     AudioBufferList& list = PrepareBuffer(nFrames);
     const UInt32 buffers = list.mNumberBuffers;
-    const OSStatus status =
-        mInputType == kFromCallback
-            ? mInputProc.inputProc(mInputProc.inputProcRefCon, &ioActionFlags, &timeStamp, element, nFrames, &list)
-            : AudioUnitRender(mConnection.sourceAudioUnit, &ioActionFlags, &timeStamp,
-                              mConnection.sourceOutputNumber, nFrames, &list);
+    const OSStatus status = mInputType == kFromCallback
+                                ? mInputProc.inputProc(mInputProc.inputProcRefCon, &ioActionFlags, &timeStamp,
+                                                       element, nFrames, &list)
+                                : AudioUnitRender(mConnection.sourceAudioUnit, &ioActionFlags, &timeStamp,
+                                                  mConnection.sourceOutputNumber, nFrames, &list);
     if (status != noErr) return status;
     // The source may hand back buffers of its own; they must still hold the whole block.
     const UInt64 needed = static_cast<UInt64>(nFrames) * mStreamFormat.mBytesPerFrame;
     if (list.mNumberBuffers != buffers) return kAudio_ParamError;
     for (UInt32 i = 0; i < buffers; ++i)
-        if (list.mBuffers[i].mData == nullptr || list.mBuffers[i].mDataByteSize < needed) return kAudio_ParamError;
+        if (list.mBuffers[i].mData == nullptr || list.mBuffers[i].mDataByteSize < needed)
+            return kAudio_ParamError;
     return noErr;
 }
 

@@ -52,7 +52,9 @@ public:
     const AudioStreamBasicDescription& GetStreamFormat() const { return mStreamFormat; }
     virtual OSStatus SetStreamFormat(const AudioStreamBasicDescription& format);
     UInt32 NumberChannels() const { return mStreamFormat.mChannelsPerFrame; }
-    bool IsInterleaved() const { return (mStreamFormat.mFormatFlags & kAudioFormatFlagIsNonInterleaved) == 0; }
+    bool IsInterleaved() const {
+        return (mStreamFormat.mFormatFlags & kAudioFormatFlagIsNonInterleaved) == 0;
+    }
     // Buffers in a list of this format: one per channel, or one when interleaved.
     UInt32 NumberBuffers() const { return IsInterleaved() ? 1 : NumberChannels(); }
 

@@ -18,12 +18,13 @@ private:
     OSStatus mStatus;
 };
 
-[[noreturn]] inline void AUThrowStatus(OSStatus status) { throw AUStatusException(status); }
+[[noreturn]] inline void AUThrowStatus(OSStatus status) {
+    throw AUStatusException(status);
+}
 
 // Runs a call and turns what it raises into a status: the carried status, -108 when memory ran
 // out, an integer or short integer as its value, anything else -1.
-template <typename Call>
-OSStatus AUConvertStatus(Call&& call) noexcept {
+template <typename Call> OSStatus AUConvertStatus(Call&& call) noexcept {
     try {
         return call();
     } catch (const AUStatusException& error) {
