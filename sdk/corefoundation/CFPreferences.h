@@ -5,9 +5,11 @@
 CF_EXTERN_C_BEGIN
 
 // One XML property list per application domain at ${XDG_CONFIG_HOME:-$HOME/.config}/<domain>.plist,
-// the location being read at every call. There is one store per user here: "any user" and
-// "current user" name the same file, and so do "any host" and "current host". Other user or
-// host names, and domains that are empty, contain "/" or start with ".", are refused.
+// the location being read at every call (a relative XDG_CONFIG_HOME is ignored, as the XDG
+// rules say; without HOME the account's home folder is used). There is one store per user
+// here: "any user" and "current user" name the same file, and so do "any host" and "current
+// host". Other user or host names, and domains that are empty, contain "/" or start with ".",
+// are refused.
 extern const CFStringRef kCFPreferencesAnyHost;
 extern const CFStringRef kCFPreferencesCurrentHost;
 extern const CFStringRef kCFPreferencesAnyUser;

@@ -162,12 +162,13 @@ CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds
                 if (timer->valid && !timer->firing && timer->nextFire <= now) due.push_back(timer);
             }
             if (!any) return kCFRunLoopRunFinished;
+            std::stable_sort(
+                due.begin(), due.end(), [](const __CFRunLoopTimer* a, const __CFRunLoopTimer* b) {
+                    return a->nextFire != b->nextFire ? a->nextFire < b->nextFire : a->order < b->order;
+                });
             for (auto* timer : due)
                 CFRetain(timer);
         }
-        std::stable_sort(due.begin(), due.end(), [](const __CFRunLoopTimer* a, const __CFRunLoopTimer* b) {
-            return a->nextFire != b->nextFire ? a->nextFire < b->nextFire : a->order < b->order;
-        });
         bool handled = false;
         std::vector<__CFRunLoopTimer*> released;
         for (auto* timer : due) {
