@@ -304,6 +304,36 @@ TEST(RenderBuffers, GrowWithTheMaximumFramesWhileInitialised) {
     EXPECT_FALSE(allZero(host.out(0) + 1024, 1024));
 }
 
+TEST(RenderBuffers, InPlaceProcessingSoundsTheSame) {
+    struct Case {
+        const char* name;
+        UInt32 inputs;
+        UInt32 outputs;
+    };
+    for (const Case& c : {Case{"stereo", 2, 2}, Case{"mono to stereo", 1, 2}}) {
+        SCOPED_TRACE(c.name);
+        Layout layout;
+        layout.mainChannels = c.inputs;
+        layout.outputChannels = c.outputs;
+        RenderHost inPlace(layout);
+        RenderHost separate(layout);
+        const UInt32 on = 1;
+        ASSERT_EQ(AudioUnitSetProperty(inPlace.unit(), kAudioUnitProperty_InPlaceProcessing,
+                                       kAudioUnitScope_Global, 0, &on, sizeof on),
+                  noErr);
+        feedStereo(inPlace, 4096);
+        feedStereo(separate, 4096);
+        for (int block = 0; block < 4; ++block) {
+            inPlace.fillOutputs(9.0f);
+            ASSERT_EQ(inPlace.render(256), noErr);
+            ASSERT_EQ(separate.render(256), noErr);
+            for (UInt32 k = 0; k < c.outputs; ++k)
+                EXPECT_EQ(std::memcmp(inPlace.out(k), separate.out(k), 256 * sizeof(float)), 0)
+                    << "channel " << k;
+        }
+    }
+}
+
 // Floating-point control state ------------------------------------------------------------------
 
 #if defined(__x86_64__)
