@@ -303,8 +303,9 @@ bool resolveValue(const ParameterDescription& parameter, const std::string& raw,
         hostValue = static_cast<float>(user.value);
         return true;
     }
-    return error.set(kExitUsage, "'" + text + "' is out of range for " + label + ": it takes " + range +
-                                     ", or a host value from " + formatHostRange(parameter));
+    return error.set(kExitUsage, "'" + text + (user.ok ? "' is out of range for " : "' is not a value of ") +
+                                     label + ": it takes " + range + ", or a host value from " +
+                                     formatHostRange(parameter));
 }
 
 } // namespace velmoranmc
