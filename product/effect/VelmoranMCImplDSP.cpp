@@ -1,32 +1,62 @@
+#include <cstdint>
+#include <limits>
+
 #include "product/effect/CoefficientEngine.h"
+#include "product/effect/VelmoranMCDSPLayout.h"
 #include "product/effect/VelmoranMCImpl.h"
 
-// Placeholders until the coefficient update lands.
+namespace {
+
+constexpr float kRampSeconds = 0.05f;
+
+// Words of the kernel's work arena per frame and channel, and its fixed part.
+constexpr int64_t kArenaBuffersPerChannel = 6;
+constexpr int64_t kArenaExtraBuffers = 2;
+constexpr int64_t kArenaHeaderWords = 42;
+
+} // namespace
 
 VelmoranMCImpl::VelmoranMCImpl()
     : VelmoranMC::TQEffect(VelmoranMC::kNumParameters, VelmoranMC::kNumBanks),
-      coefficients_(std::make_unique<VelmoranMC::CoefficientEngine>()) {}
+      coefficients_(std::make_unique<VelmoranMC::CoefficientEngine>(*this, coefficientMutex_)) {}
 
 VelmoranMCImpl::~VelmoranMCImpl() = default;
 
 void VelmoranMCImpl::describeDSPResources(TQDSPResourceRecord& out) {
-    (void)out;
+    using namespace VelmoranMC::Layout;
+    out.setInt(TQDSPResourceRecord::kRampedValues, kNumRamped);
+    out.setInt(TQDSPResourceRecord::kStaticValues, kNumStatic);
+    out.setInt(TQDSPResourceRecord::kOutputValues, kNumOutputs);
+    out.setInt(TQDSPResourceRecord::kSpareValues, 0);
+    out.setInt(TQDSPResourceRecord::kScratchA, 0);
+    // The arena must hold the largest block the host may hand over; in 64 bits, and -1 (which the
+    // DSP host refuses) when it cannot be expressed in a 32-bit word count.
+    const int64_t channels = getNumInputChannels() > 0 ? getNumInputChannels() : 0;
+    const int64_t frames = getBlockSize() > getMaxBlockSize() ? getBlockSize() : getMaxBlockSize();
+    const int64_t arena =
+        (kArenaBuffersPerChannel * channels + kArenaExtraBuffers) * frames + kArenaHeaderWords;
+    out.setInt(TQDSPResourceRecord::kScratchB,
+               arena <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(arena) : -1);
+    out.setFloat(TQDSPResourceRecord::kRampPeriod, kRampSeconds);
 }
 
 void VelmoranMCImpl::handleNotification(int32_t code, int32_t index) {
     VelmoranMC::TQEffect::handleNotification(code, index);
+    coefficients_->handleNotification(code, index);
 }
 
-void VelmoranMCImpl::uploadToDSP(TQDSPFloatInterface*, int32_t, int32_t) {}
-
-float VelmoranMCImpl::getOutputValue(int32_t) {
-    return 0.0f;
+void VelmoranMCImpl::uploadToDSP(TQDSPFloatInterface* dspHost, int32_t code, int32_t index) {
+    coefficients_->uploadToDSP(dspHost, code, index);
 }
 
-float VelmoranMCImpl::getOutputValueRaw(int32_t) {
-    return 0.0f;
+float VelmoranMCImpl::getOutputValue(int32_t index) {
+    return coefficients_->getOutputValue(index);
 }
 
-int32_t VelmoranMCImpl::getLightState(int32_t) {
-    return 0;
+float VelmoranMCImpl::getOutputValueRaw(int32_t index) {
+    return coefficients_->getOutputValueRaw(index);
+}
+
+int32_t VelmoranMCImpl::getLightState(int32_t index) {
+    return coefficients_->getLightState(index);
 }

@@ -31,7 +31,8 @@ typedef struct AudioComponentPlugInInterface {
     void* reserved;
 } AudioComponentPlugInInterface;
 
-typedef AudioComponentPlugInInterface* (*AudioComponentFactoryFunction)(const AudioComponentDescription* inDesc);
+typedef AudioComponentPlugInInterface* (*AudioComponentFactoryFunction)(
+    const AudioComponentDescription* inDesc);
 
 enum {
     kAudioComponentErr_InstanceTimedOut = -66754,
@@ -60,8 +61,8 @@ AudioComponent AudioComponentInstanceGetComponent(AudioComponentInstance inInsta
 Boolean AudioComponentInstanceCanDo(AudioComponentInstance inInstance, SInt16 inSelectorID);
 
 // Registers a factory of this process (no bundle); later finds see it first.
-AudioComponent AudioComponentRegister(const AudioComponentDescription* inDesc, CFStringRef inName, UInt32 inVersion,
-                                      AudioComponentFactoryFunction inFactory);
+AudioComponent AudioComponentRegister(const AudioComponentDescription* inDesc, CFStringRef inName,
+                                      UInt32 inVersion, AudioComponentFactoryFunction inFactory);
 
 CF_EXTERN_C_END
 

@@ -43,7 +43,8 @@ Registry& registry() {
 
 void insertEntry(Registry& reg, Rank rank, std::unique_ptr<OpaqueAudioComponent> component) {
     auto position = reg.entries.begin();
-    while (position != reg.entries.end() && position->rank <= rank) ++position;
+    while (position != reg.entries.end() && position->rank <= rank)
+        ++position;
     reg.entries.insert(position, Entry{rank, std::move(component)});
 }
 
@@ -106,9 +107,9 @@ bool isPlainFileName(const std::string& name) {
 
 std::vector<std::unique_ptr<OpaqueAudioComponent>> readBundle(const std::string& bundlePath) {
     std::vector<std::unique_ptr<OpaqueAudioComponent>> found;
-    CFURLRef url = CFURLCreateFromFileSystemRepresentation(
-        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bundlePath.c_str()),
-        static_cast<CFIndex>(bundlePath.size()), true);
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault,
+                                                           reinterpret_cast<const UInt8*>(bundlePath.c_str()),
+                                                           static_cast<CFIndex>(bundlePath.size()), true);
     if (url == nullptr) return found;
     CFBundleRef bundle = CFBundleCreate(kCFAllocatorDefault, url);
     CFRelease(url);
@@ -118,21 +119,25 @@ std::vector<std::unique_ptr<OpaqueAudioComponent>> readBundle(const std::string&
     std::string executable;
     CFTypeRef components = info != nullptr ? dictionaryValue(info, CFSTR("AudioComponents")) : nullptr;
     if (info != nullptr && readString(dictionaryValue(info, CFSTR("CFBundleExecutable")), executable) &&
-        isPlainFileName(executable) && components != nullptr && CFGetTypeID(components) == CFArrayGetTypeID()) {
+        isPlainFileName(executable) && components != nullptr &&
+        CFGetTypeID(components) == CFArrayGetTypeID()) {
         const CFIndex count = CFArrayGetCount(static_cast<CFArrayRef>(components));
         for (CFIndex i = 0; i < count; ++i) {
             CFTypeRef item = CFArrayGetValueAtIndex(static_cast<CFArrayRef>(components), i);
             if (item == nullptr || CFGetTypeID(item) != CFDictionaryGetTypeID()) continue;
             CFDictionaryRef entry = static_cast<CFDictionaryRef>(item);
             auto component = std::make_unique<OpaqueAudioComponent>();
-            if (!readFourCharCode(dictionaryValue(entry, CFSTR("type")), component->description.componentType) ||
-                !readFourCharCode(dictionaryValue(entry, CFSTR("subtype")), component->description.componentSubType) ||
+            if (!readFourCharCode(dictionaryValue(entry, CFSTR("type")),
+                                  component->description.componentType) ||
+                !readFourCharCode(dictionaryValue(entry, CFSTR("subtype")),
+                                  component->description.componentSubType) ||
                 !readFourCharCode(dictionaryValue(entry, CFSTR("manufacturer")),
                                   component->description.componentManufacturer) ||
                 !readString(dictionaryValue(entry, CFSTR("factoryFunction")), component->factoryName) ||
                 component->factoryName.empty())
                 continue;
-            if (!readString(dictionaryValue(entry, CFSTR("name")), component->name)) component->name = executable;
+            if (!readString(dictionaryValue(entry, CFSTR("name")), component->name))
+                component->name = executable;
             CFTypeRef version = dictionaryValue(entry, CFSTR("version"));
             SInt64 versionNumber = 0;
             if (version != nullptr && CFGetTypeID(version) == CFNumberGetTypeID() &&
@@ -152,7 +157,8 @@ std::vector<std::unique_ptr<OpaqueAudioComponent>> readBundle(const std::string&
 UInt32 scanFolderLocked(Registry& reg, const std::string& folder, Rank rank) {
     std::vector<std::string> bundles;
     std::string trimmed = folder;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
     if (endsWith(trimmed, ".component")) {
         bundles.push_back(trimmed);
     } else if (DIR* directory = ::opendir(trimmed.c_str())) {
@@ -289,7 +295,8 @@ OSStatus AudioComponentCopyName(AudioComponent inComponent, CFStringRef* outName
     Registry& reg = registry();
     std::lock_guard<std::mutex> guard(reg.lock);
     if (!isKnownComponent(reg, inComponent)) return kAudio_ParamError;
-    *outName = CFStringCreateWithCString(kCFAllocatorDefault, inComponent->name.c_str(), kCFStringEncodingUTF8);
+    *outName =
+        CFStringCreateWithCString(kCFAllocatorDefault, inComponent->name.c_str(), kCFStringEncodingUTF8);
     return *outName != nullptr ? noErr : kAudio_ParamError;
 }
 
@@ -311,8 +318,8 @@ OSStatus AudioComponentGetVersion(AudioComponent inComponent, UInt32* outVersion
     return noErr;
 }
 
-AudioComponent AudioComponentRegister(const AudioComponentDescription* inDesc, CFStringRef inName, UInt32 inVersion,
-                                      AudioComponentFactoryFunction inFactory) {
+AudioComponent AudioComponentRegister(const AudioComponentDescription* inDesc, CFStringRef inName,
+                                      UInt32 inVersion, AudioComponentFactoryFunction inFactory) {
     if (inDesc == nullptr || inFactory == nullptr) return nullptr;
     auto component = std::make_unique<OpaqueAudioComponent>();
     component->description = *inDesc;
@@ -372,7 +379,8 @@ OSStatus AudioComponentInstanceNew(AudioComponent inComponent, AudioComponentIns
     OSStatus status = noErr;
     if (factory != nullptr) {
         AudioComponentPlugInInterface* plugIn = factory(&description);
-        if (plugIn == nullptr || plugIn->Open == nullptr || plugIn->Close == nullptr || plugIn->Lookup == nullptr) {
+        if (plugIn == nullptr || plugIn->Open == nullptr || plugIn->Close == nullptr ||
+            plugIn->Lookup == nullptr) {
             status = kAudio_MemFullError;
         } else {
             record->plugIn = plugIn;

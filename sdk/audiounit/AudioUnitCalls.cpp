@@ -8,8 +8,7 @@
 
 namespace {
 
-template <typename T>
-void storeSlot(long& slot, T value) {
+template <typename T> void storeSlot(long& slot, T value) {
     static_assert(sizeof(T) <= sizeof(long) && std::is_trivially_copyable_v<T>, "one slot per argument");
     std::memcpy(&slot, &value, sizeof(T));
 }
@@ -75,15 +74,16 @@ OSStatus AudioUnitSetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioU
                                                 inData, inDataSize);
 }
 
-OSStatus AudioUnitAddPropertyListener(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
-                                      void* inProcUserData) {
+OSStatus AudioUnitAddPropertyListener(AudioUnit inUnit, AudioUnitPropertyID inID,
+                                      AudioUnitPropertyListenerProc inProc, void* inProcUserData) {
     if (inProc == nullptr) return kAudio_ParamError;
-    return callMethod<AudioUnitAddPropertyListenerProc>(inUnit, kAudioUnitAddPropertyListenerSelect, inID, inProc,
-                                                        inProcUserData);
+    return callMethod<AudioUnitAddPropertyListenerProc>(inUnit, kAudioUnitAddPropertyListenerSelect, inID,
+                                                        inProc, inProcUserData);
 }
 
 OSStatus AudioUnitRemovePropertyListenerWithUserData(AudioUnit inUnit, AudioUnitPropertyID inID,
-                                                     AudioUnitPropertyListenerProc inProc, void* inProcUserData) {
+                                                     AudioUnitPropertyListenerProc inProc,
+                                                     void* inProcUserData) {
     return callMethod<AudioUnitRemovePropertyListenerWithUserDataProc>(
         inUnit, kAudioUnitRemovePropertyListenerWithUserDataSelect, inID, inProc, inProcUserData);
 }
@@ -102,22 +102,22 @@ OSStatus AudioUnitRemoveRenderNotify(AudioUnit inUnit, AURenderCallback inProc, 
 OSStatus AudioUnitGetParameter(AudioUnit inUnit, AudioUnitParameterID inID, AudioUnitScope inScope,
                                AudioUnitElement inElement, AudioUnitParameterValue* outValue) {
     if (outValue == nullptr) return kAudio_ParamError;
-    return callMethod<AudioUnitGetParameterProc>(inUnit, kAudioUnitGetParameterSelect, inID, inScope, inElement,
-                                                 outValue);
+    return callMethod<AudioUnitGetParameterProc>(inUnit, kAudioUnitGetParameterSelect, inID, inScope,
+                                                 inElement, outValue);
 }
 
 OSStatus AudioUnitSetParameter(AudioUnit inUnit, AudioUnitParameterID inID, AudioUnitScope inScope,
                                AudioUnitElement inElement, AudioUnitParameterValue inValue,
                                UInt32 inBufferOffsetInFrames) {
-    return callMethod<AudioUnitSetParameterProc>(inUnit, kAudioUnitSetParameterSelect, inID, inScope, inElement,
-                                                 inValue, inBufferOffsetInFrames);
+    return callMethod<AudioUnitSetParameterProc>(inUnit, kAudioUnitSetParameterSelect, inID, inScope,
+                                                 inElement, inValue, inBufferOffsetInFrames);
 }
 
 OSStatus AudioUnitScheduleParameters(AudioUnit inUnit, const AudioUnitParameterEvent* inParameterEvent,
                                      UInt32 inNumParamEvents) {
     if (inParameterEvent == nullptr && inNumParamEvents > 0) return kAudio_ParamError;
-    return callMethod<AudioUnitScheduleParametersProc>(inUnit, kAudioUnitScheduleParametersSelect, inParameterEvent,
-                                                       inNumParamEvents);
+    return callMethod<AudioUnitScheduleParametersProc>(inUnit, kAudioUnitScheduleParametersSelect,
+                                                       inParameterEvent, inNumParamEvents);
 }
 
 OSStatus AudioUnitRender(AudioUnit inUnit, AudioUnitRenderActionFlags* ioActionFlags,
@@ -126,8 +126,8 @@ OSStatus AudioUnitRender(AudioUnit inUnit, AudioUnitRenderActionFlags* ioActionF
     // The flags are optional for the host; the unit always gets a place for them.
     AudioUnitRenderActionFlags localFlags = 0;
     return callMethod<AudioUnitRenderProc>(inUnit, kAudioUnitRenderSelect,
-                                           ioActionFlags != nullptr ? ioActionFlags : &localFlags, inTimeStamp,
-                                           inOutputBusNumber, inNumberFrames, ioData);
+                                           ioActionFlags != nullptr ? ioActionFlags : &localFlags,
+                                           inTimeStamp, inOutputBusNumber, inNumberFrames, ioData);
 }
 
 OSStatus AudioUnitReset(AudioUnit inUnit, AudioUnitScope inScope, AudioUnitElement inElement) {
@@ -136,8 +136,8 @@ OSStatus AudioUnitReset(AudioUnit inUnit, AudioUnitScope inScope, AudioUnitEleme
 
 OSStatus MusicDeviceMIDIEvent(MusicDeviceComponent inUnit, UInt32 inStatus, UInt32 inData1, UInt32 inData2,
                               UInt32 inOffsetSampleFrame) {
-    return callMethod<MusicDeviceMIDIEventProc>(inUnit, kMusicDeviceMIDIEventSelect, inStatus, inData1, inData2,
-                                                inOffsetSampleFrame);
+    return callMethod<MusicDeviceMIDIEventProc>(inUnit, kMusicDeviceMIDIEventSelect, inStatus, inData1,
+                                                inData2, inOffsetSampleFrame);
 }
 
 OSStatus MusicDeviceSysEx(MusicDeviceComponent inUnit, const UInt8* inData, UInt32 inLength) {

@@ -47,11 +47,13 @@ void sweep(ListenerTable& t) {
     if (t.notifyDepth > 0) return;
     for (AUListenerBase* listener : t.listeners) {
         auto& regs = listener->registrations;
-        regs.erase(std::remove_if(regs.begin(), regs.end(), [](const auto& r) { return r.removed; }), regs.end());
+        regs.erase(std::remove_if(regs.begin(), regs.end(), [](const auto& r) { return r.removed; }),
+                   regs.end());
     }
     auto dead = std::stable_partition(t.listeners.begin(), t.listeners.end(),
                                       [](AUListenerBase* listener) { return !listener->disposed; });
-    for (auto it = dead; it != t.listeners.end(); ++it) delete *it;
+    for (auto it = dead; it != t.listeners.end(); ++it)
+        delete *it;
     t.listeners.erase(dead, t.listeners.end());
 }
 
@@ -136,7 +138,8 @@ OSStatus removeRegistration(AUListenerBase* listener, void* object, AudioUnitEve
 }
 
 bool isParameterEvent(AudioUnitEventType type) {
-    return type == kAudioUnitEvent_ParameterValueChange || type == kAudioUnitEvent_BeginParameterChangeGesture ||
+    return type == kAudioUnitEvent_ParameterValueChange ||
+           type == kAudioUnitEvent_BeginParameterChangeGesture ||
            type == kAudioUnitEvent_EndParameterChangeGesture;
 }
 
@@ -144,14 +147,14 @@ bool isParameterEvent(AudioUnitEventType type) {
 
 extern "C" {
 
-OSStatus AUListenerCreate(AUParameterListenerProc inProc, void* inUserData, CFRunLoopRef, CFStringRef, Float32,
-                          AUParameterListenerRef* outListener) {
+OSStatus AUListenerCreate(AUParameterListenerProc inProc, void* inUserData, CFRunLoopRef, CFStringRef,
+                          Float32, AUParameterListenerRef* outListener) {
     if (inProc == nullptr) return kAudio_ParamError;
     return createListener(inProc, nullptr, inUserData, outListener);
 }
 
-OSStatus AUEventListenerCreate(AUEventListenerProc inProc, void* inUserData, CFRunLoopRef, CFStringRef, Float32,
-                               Float32, AUEventListenerRef* outListener) {
+OSStatus AUEventListenerCreate(AUEventListenerProc inProc, void* inUserData, CFRunLoopRef, CFStringRef,
+                               Float32, Float32, AUEventListenerRef* outListener) {
     if (inProc == nullptr) return kAudio_ParamError;
     return createListener(nullptr, inProc, inUserData, outListener);
 }
@@ -177,7 +180,8 @@ OSStatus AUListenerRemoveParameter(AUParameterListenerRef inListener, void* inOb
     return removeRegistration(inListener, inObject, kAudioUnitEvent_ParameterValueChange, *inParameter);
 }
 
-OSStatus AUEventListenerAddEventType(AUEventListenerRef inListener, void* inObject, const AudioUnitEvent* inEvent) {
+OSStatus AUEventListenerAddEventType(AUEventListenerRef inListener, void* inObject,
+                                     const AudioUnitEvent* inEvent) {
     if (inEvent == nullptr) return kAudio_ParamError;
     if (!isParameterEvent(inEvent->mEventType)) return kAudio_UnimplementedError;
     return addRegistration(inListener, inObject, inEvent->mEventType, inEvent->mArgument.mParameter);
@@ -194,9 +198,9 @@ OSStatus AUParameterSet(AUParameterListenerRef inSendingListener, void* inSendin
                         const AudioUnitParameter* inParameter, AudioUnitParameterValue inValue,
                         UInt32 inBufferOffsetInFrames) {
     if (inParameter == nullptr) return kAudio_ParamError;
-    const OSStatus status = AudioUnitSetParameter(inParameter->mAudioUnit, inParameter->mParameterID,
-                                                  inParameter->mScope, inParameter->mElement, inValue,
-                                                  inBufferOffsetInFrames);
+    const OSStatus status =
+        AudioUnitSetParameter(inParameter->mAudioUnit, inParameter->mParameterID, inParameter->mScope,
+                              inParameter->mElement, inValue, inBufferOffsetInFrames);
     if (status != noErr) return status;
     AudioUnitEvent event{};
     event.mEventType = kAudioUnitEvent_ParameterValueChange;
@@ -221,7 +225,8 @@ OSStatus AUEventListenerNotify(AUEventListenerRef inSendingListener, void* inSen
     AudioUnitParameterValue value = 0;
     if (inEvent->mEventType == kAudioUnitEvent_ParameterValueChange) {
         const AudioUnitParameter& p = inEvent->mArgument.mParameter;
-        const OSStatus status = AudioUnitGetParameter(p.mAudioUnit, p.mParameterID, p.mScope, p.mElement, &value);
+        const OSStatus status =
+            AudioUnitGetParameter(p.mAudioUnit, p.mParameterID, p.mScope, p.mElement, &value);
         if (status != noErr) return status;
     }
     notifyParameterEvent(inSendingListener, inSendingObject, *inEvent, value);

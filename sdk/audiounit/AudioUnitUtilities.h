@@ -68,7 +68,8 @@ OSStatus AUEventListenerCreate(AUEventListenerProc inProc, void* inUserData, CFR
                                Float32 inValueChangeGranularity, AUEventListenerRef* outListener);
 // Parameter events only (value change and gestures); property events answer
 // kAudio_UnimplementedError: hosts listen to properties on the unit itself.
-OSStatus AUEventListenerAddEventType(AUEventListenerRef inListener, void* inObject, const AudioUnitEvent* inEvent);
+OSStatus AUEventListenerAddEventType(AUEventListenerRef inListener, void* inObject,
+                                     const AudioUnitEvent* inEvent);
 OSStatus AUEventListenerRemoveEventType(AUEventListenerRef inListener, void* inObject,
                                         const AudioUnitEvent* inEvent);
 

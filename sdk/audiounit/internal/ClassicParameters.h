@@ -8,16 +8,14 @@
 
 #include "sdk/audiounit/Components.h"
 
-template <typename T>
-T ClassicParameter(const ComponentParameters* block, int argument) {
+template <typename T> T ClassicParameter(const ComponentParameters* block, int argument) {
     static_assert(sizeof(T) <= sizeof(long) && std::is_trivially_copyable_v<T>, "one slot per argument");
     T value;
     std::memcpy(&value, &block->params[argument + 1], sizeof(T));
     return value;
 }
 
-template <int N>
-struct ClassicParameterBlock {
+template <int N> struct ClassicParameterBlock {
     UInt8 flags = 0;
     UInt8 paramSize = N * sizeof(long);
     SInt16 what = 0;

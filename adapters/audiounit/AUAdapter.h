@@ -1,0 +1,176 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/effect/TQDefaultHostInterface.h"
+#include "framework/effect/TQEffectInterface.h"
+#include "framework/platform/TQMutex.h"
+#include "sdk/audiounit/base/AUMIDIEffectBase.h"
+#include "sdk/corefoundation/CFRunLoop.h"
+
+class AUAdapterHostInterface;
+class TQDSPFloatHost;
+class TQEditorInterface;
+struct AUAdapterTimerContext;
+
+// The one object through which an Audio Unit host reaches the effect: every parameter,
+// property, format, preset and MIDI request is answered through the effect's interface.
+class AUAdapter : public AUMIDIEffectBase {
+public:
+    // Private property: the adapter object itself, for the editor view of this bundle.
+    static constexpr AudioUnitPropertyID kAdapterObjectProperty = 64000;
+    static constexpr int32_t kMaxChannelsPerBus = 8;
+    static constexpr int32_t kMaxBusBuffers = 256;
+    static constexpr double kTimerInterval = 0.04;
+
+    explicit AUAdapter(AudioComponentInstance inInstance);
+    ~AUAdapter() override;
+
+    // Base class operations, in the order of the base classes.
+    OSStatus Version() override;
+    OSStatus Initialize() override;
+    OSStatus Reset(AudioUnitScope inScope, AudioUnitElement inElement) override;
+    OSStatus GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
+                             UInt32& outDataSize, bool& outWritable) override;
+    OSStatus GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
+                         void* outData) override;
+    OSStatus SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
+                         const void* inData, UInt32 inDataSize) override;
+    OSStatus GetParameter(AudioUnitParameterID inID, AudioUnitScope inScope, AudioUnitElement inElement,
+                          AudioUnitParameterValue& outValue) override;
+    OSStatus SetParameter(AudioUnitParameterID inID, AudioUnitScope inScope, AudioUnitElement inElement,
+                          AudioUnitParameterValue inValue, UInt32 inBufferOffsetInFrames) override;
+    OSStatus RenderBus(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
+                       UInt32 inBusNumber, UInt32 inNumberFrames) override;
+    OSStatus Render(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
+                    UInt32 inNumberFrames) override;
+    OSStatus GetParameterInfo(AudioUnitScope inScope, AudioUnitParameterID inParameterID,
+                              AudioUnitParameterInfo& outParameterInfo) override;
+    OSStatus GetParameterValueStrings(AudioUnitScope inScope, AudioUnitParameterID inParameterID,
+                                      CFArrayRef* outStrings) override;
+    Float64 GetLatency() override;
+    Float64 GetTailTime() override { return 0.0; }
+    bool SupportsTail() override { return true; }
+    UInt32 SupportedNumChannels(const AUChannelInfo** outInfo) override;
+    OSStatus ChangeStreamFormat(AudioUnitScope inScope, AudioUnitElement inElement,
+                                const AudioStreamBasicDescription& inPrevFormat,
+                                const AudioStreamBasicDescription& inNewFormat) override;
+    OSStatus ReallocateBuffers() override;
+    OSStatus SetMaxFramesPerSlice(UInt32 nFrames) override;
+    bool IsBypassEffect() override;
+    void SetBypassEffect(bool inFlag) override;
+
+    // The adapter's own operations.
+    // Every 0.04 s on the main run loop: host time polling and the effect's idle notification.
+    virtual void timerFired();
+    // A new editor from the effect; the caller owns it.
+    virtual TQEditorInterface* createEditor();
+    // Writes the factory presets and the default state as preset files where missing.
+    virtual void writeFactoryPresetFiles();
+    // True when a render call arrived since the timer last looked (and takes note of it).
+    virtual bool renderTimeAdvanced();
+    virtual void processDirect(float** inputs, float** outputs, int32_t frames);
+    virtual void processThroughDSPHost(float** inputs, float** outputs, int32_t frames);
+
+    // For the host interfaces and the editor view.
+    TQEffectInterface* getEffect() const { return effect_.get(); }
+    TQEffectInterface* getDisplayEffect() const { return displayEffect_.get(); }
+    TQDSPFloatHost* getDSPHost() const { return dspHost_.get(); }
+    AUAdapterHostInterface* getHostInterface() const { return hostInterface_.get(); }
+    int32_t getNumParameters() const { return numParameters_; }
+    int32_t getNumMeters() const { return numMeters_; }
+    // Not retained; null until the host named itself.
+    CFStringRef getHostName() const { return hostName_; }
+    UInt32 getHostVersion() const { return hostVersion_; }
+    int32_t getLastHostSetParameter() const { return lastHostSetParameter_.load(); }
+    // Installed by the editor view; called once if the adapter goes while the view is open.
+    void setCloseViewCallback(std::function<void()> callback) { closeViewCallback_ = std::move(callback); }
+    // The effect changed a parameter without the host (bank switch, undo, preset load).
+    void parameterChangedByEffect(int32_t index);
+    bool isInTimer() const;
+
+    // The value the host sees for a normalised value (step index for stepped parameters), and
+    // back. Host values are clamped to the parameter's range first; NaN reads as 0.
+    float toHostValue(int32_t index, float normalised);
+    float fromHostValue(int32_t index, float hostValue);
+
+protected:
+    OSStatus HandleMIDIEvent(UInt8 inStatus, UInt8 inChannel, UInt8 inData1, UInt8 inData2,
+                             UInt32 inStartFrame) override;
+
+private:
+    // Construction steps.
+    void buildFactoryPresetList();
+    void setUpBusesAndChannels();
+    void setUpGeneratorBuses();
+    void createDisplayEffectIfNeeded();
+    void buildSupportedChannelList();
+    void startTimer();
+    void stopTimer();
+
+    // The value text of parameter index for a normalised value (with its unit).
+    void valueText(int32_t index, float normalised, char* buffer, int32_t maxLength);
+    OSStatus getCocoaViewInfo(AudioUnitCocoaViewInfo& outInfo);
+    OSStatus setBypassProperty(const void* inData, UInt32 inDataSize);
+    OSStatus setHostIdentifier(const void* inData, UInt32 inDataSize);
+    void announceValueChange(int32_t index);
+    void flushDeferredParameterChanges();
+    OSStatus copyBusToOutput(UInt32 bus, UInt32 frames);
+    void pollHostTime();
+
+    // Factory preset records with their retained names.
+    class PresetList {
+    public:
+        ~PresetList() { clear(); }
+        void add(SInt32 number, CFStringRef retainedName) { presets_.push_back({number, retainedName}); }
+        void clear();
+        const std::vector<AUPreset>& get() const { return presets_; }
+
+    private:
+        std::vector<AUPreset> presets_;
+    };
+
+    std::function<void()> closeViewCallback_;
+    AudioTimeStamp timerTimeStamp_{};
+    AudioTimeStamp renderTimeStamp_{};
+    std::unique_ptr<AUAdapterHostInterface> hostInterface_;
+    std::unique_ptr<TQDefaultHostInterface> displayHostInterface_;
+    CFStringRef hostName_ = nullptr;
+    UInt32 hostVersion_ = 0;
+    std::unique_ptr<TQDSPFloatHost> dspHost_;
+    std::unique_ptr<TQEffectInterface> effect_;
+    std::unique_ptr<TQEffectInterface> displayEffect_;
+    TQMidiInterface* midi_ = nullptr;
+    std::unique_ptr<TQMutex> parameterLock_;
+    int32_t numFactoryPresets_ = 0;
+    int32_t numParameters_ = 0;
+    int32_t numMeters_ = 0;
+    PresetList factoryPresets_;
+    std::vector<uint8_t> scratch_;
+    int32_t scratchCapacity_ = -1;
+    int32_t inputChannelMap_[kMaxChannelsPerBus];
+    int32_t outputChannelMap_[kMaxChannelsPerBus];
+    std::vector<float> silence_;
+    std::vector<float> spare_;
+    int32_t allocatedFrames_ = -1;
+    std::atomic<int32_t> lastHostSetParameter_{-1};
+    bool resetDuringSilence_ = false;
+    bool transportPlaying_ = false;
+    double lastTempo_ = 0.0;
+    float lastTimeSigNumerator_ = 0.0f;
+    UInt32 lastTimeSigDenominator_ = 0;
+    double lastBeatPosition_ = 0.0;
+    CFRunLoopTimerRef timer_ = nullptr;
+    AUAdapterTimerContext* timerContext_ = nullptr;
+    std::unique_ptr<float[]> busBuffers_[kMaxBusBuffers];
+    bool firstRenderPending_ = true;
+
+    // Changes the effect announced while the host's own write ran; sent once the lock is free.
+    std::unique_ptr<std::atomic<uint8_t>[]> deferredChanges_;
+    // The (input, output) pairs the effect accepts, when it does not accept every square one.
+    AUChannelInfo channelInfos_[64]{};
+    UInt32 numChannelInfos_ = 0;
+};

@@ -1,0 +1,200 @@
+#include <cmath>
+#include <cstring>
+
+#include "adapters/audiounit/AUAdapter.h"
+#include "sdk/audiounit/AudioUnitUtilities.h"
+
+namespace {
+
+// The adapter whose host write runs on this thread, if any (see SetParameter).
+thread_local const AUAdapter* tWritingAdapter = nullptr;
+
+float sanitisedNormalised(float value) {
+    if (!(value >= 0.0f)) return 0.0f;
+    return value > 1.0f ? 1.0f : value;
+}
+
+class HostWriteScope {
+public:
+    HostWriteScope(TQMutex& lock, const AUAdapter* adapter, std::atomic<int32_t>& lastHostSet, int32_t id)
+        : lock_(lock), lastHostSet_(lastHostSet) {
+        lock_.lock();
+        tWritingAdapter = adapter;
+        lastHostSet_.store(id);
+    }
+    ~HostWriteScope() {
+        // The host's write has gone through: later changes of the same parameter by the
+        // effect are the effect's and reach the host.
+        lastHostSet_.store(-1);
+        tWritingAdapter = nullptr;
+        lock_.unlock();
+    }
+    HostWriteScope(const HostWriteScope&) = delete;
+    HostWriteScope& operator=(const HostWriteScope&) = delete;
+
+private:
+    TQMutex& lock_;
+    std::atomic<int32_t>& lastHostSet_;
+};
+
+} // namespace
+
+float AUAdapter::toHostValue(int32_t index, float normalised) {
+    const int32_t steps = effect_->getParameterSteps(index);
+    if (steps < 2) return normalised;
+    return static_cast<float>(effect_->valueToStep(index, normalised));
+}
+
+float AUAdapter::fromHostValue(int32_t index, float hostValue) {
+    const int32_t steps = effect_->getParameterSteps(index);
+    if (steps < 2) return sanitisedNormalised(hostValue);
+    // Nearest step index (adding 0.5 and truncating), taken inside the range first so that
+    // the conversion to an integer is always defined.
+    float step = hostValue;
+    if (!(step >= 0.0f)) step = 0.0f;
+    if (step > static_cast<float>(steps - 1)) step = static_cast<float>(steps - 1);
+    return effect_->stepToValue(index, static_cast<int32_t>(step + 0.5f));
+}
+
+OSStatus AUAdapter::GetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                                 AudioUnitElement inElement, AudioUnitParameterValue& outValue) {
+    if (inScope == kAudioUnitScope_Global) {
+        if (inID < static_cast<UInt32>(numParameters_)) {
+            const auto index = static_cast<int32_t>(inID);
+            outValue = effect_->getParameterSteps(index) < 2
+                           ? effect_->getParameter(index)
+                           : static_cast<float>(effect_->getCurrentStep(index));
+            return noErr;
+        }
+        if (inID < static_cast<UInt32>(numParameters_ + numMeters_)) {
+            outValue = effect_->getOutputValue(static_cast<int32_t>(inID) - numParameters_);
+            return noErr;
+        }
+    }
+    return AUMIDIEffectBase::GetParameter(inID, inScope, inElement, outValue);
+}
+
+OSStatus AUAdapter::SetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                                 AudioUnitElement inElement, AudioUnitParameterValue inValue,
+                                 UInt32 inBufferOffsetInFrames) {
+    if (inScope != kAudioUnitScope_Global)
+        return AUMIDIEffectBase::SetParameter(inID, inScope, inElement, inValue, inBufferOffsetInFrames);
+    // Meters are read-only, and no other id is the effect's.
+    if (inID >= static_cast<UInt32>(numParameters_)) return kAudioUnitErr_InvalidParameter;
+    AUElement* globals = Globals();
+    if (globals == nullptr) return kAudioUnitErr_InvalidElement;
+    const auto index = static_cast<int32_t>(inID);
+    const float normalised = fromHostValue(index, inValue);
+    {
+        // Only the write itself runs under the lock; what the effect announces meanwhile is
+        // sent to the host's listeners once it is released.
+        HostWriteScope scope(*parameterLock_, this, lastHostSetParameter_, index);
+        effect_->setParameter(index, normalised, true);
+    }
+    flushDeferredParameterChanges();
+    return globals->SetParameter(inID, inValue);
+}
+
+void AUAdapter::parameterChangedByEffect(int32_t index) {
+    if (index < 0 || index >= numParameters_) return;
+    if (tWritingAdapter == this) {
+        // The host's own write is not echoed back to it.
+        if (index == lastHostSetParameter_.load()) return;
+        deferredChanges_[index].store(1);
+        return;
+    }
+    announceValueChange(index);
+}
+
+void AUAdapter::flushDeferredParameterChanges() {
+    for (int32_t i = 0; i < numParameters_; ++i)
+        if (deferredChanges_[i].exchange(0) != 0) announceValueChange(i);
+}
+
+void AUAdapter::announceValueChange(int32_t index) {
+    AudioUnitEvent event{};
+    event.mEventType = kAudioUnitEvent_ParameterValueChange;
+    event.mArgument.mParameter = {GetComponentInstance(), static_cast<AudioUnitParameterID>(index),
+                                  kAudioUnitScope_Global, 0};
+    AUEventListenerNotify(nullptr, nullptr, &event);
+}
+
+OSStatus AUAdapter::GetParameterInfo(AudioUnitScope inScope, AudioUnitParameterID inParameterID,
+                                     AudioUnitParameterInfo& outParameterInfo) {
+    if (inScope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
+    if (inParameterID >= static_cast<UInt32>(numParameters_ + numMeters_))
+        return kAudioUnitErr_InvalidParameter;
+    const auto id = static_cast<int32_t>(inParameterID);
+    const bool meter = id >= numParameters_;
+
+    AudioUnitParameterInfo info{};
+    char name[32] = {};
+    if (meter)
+        effect_->getOutputName(id - numParameters_, name, 31);
+    else
+        effect_->getParameterName(id, name, 31);
+    std::memcpy(info.name, name, sizeof name);
+    info.cfNameString = CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingUTF8);
+    if (info.cfNameString != nullptr)
+        info.flags |= kAudioUnitParameterFlag_HasCFNameString | kAudioUnitParameterFlag_CFNameRelease;
+
+    if (meter) {
+        info.flags |= kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_MeterReadOnly |
+                      kAudioUnitParameterFlag_ValuesHaveStrings;
+        info.unit = kAudioUnitParameterUnit_Generic;
+        info.minValue = 0.0f;
+        info.maxValue = 1.0f;
+        outParameterInfo = info;
+        return noErr;
+    }
+    info.flags |= kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable |
+                  kAudioUnitParameterFlag_IsElementMeta | kAudioUnitParameterFlag_ValuesHaveStrings;
+    const int32_t steps = effect_->getParameterSteps(id);
+    const float defaultValue = effect_->getParameterDefault(id);
+    info.minValue = 0.0f;
+    if (steps < 2) {
+        info.unit = kAudioUnitParameterUnit_Generic;
+        info.maxValue = 1.0f;
+        info.defaultValue = defaultValue;
+    } else {
+        const bool list = steps > 2 || (effect_->getParameterFlags(id) & kTQParameterIndexed) != 0;
+        info.unit = list ? kAudioUnitParameterUnit_Indexed : kAudioUnitParameterUnit_Boolean;
+        info.maxValue = static_cast<float>(steps - 1);
+        info.defaultValue = static_cast<float>(effect_->valueToStep(id, defaultValue));
+    }
+    outParameterInfo = info;
+    return noErr;
+}
+
+void AUAdapter::valueText(int32_t index, float normalised, char* buffer, int32_t maxLength) {
+    buffer[0] = 0;
+    if (effect_->getParameterDisplayWithUnitForValue(index, buffer, maxLength, normalised)) return;
+    buffer[0] = 0;
+    if (displayEffect_ == nullptr) return;
+    displayEffect_->setParameter(index, normalised, false);
+    displayEffect_->getParameterDisplayWithUnit(index, buffer, maxLength);
+}
+
+OSStatus AUAdapter::GetParameterValueStrings(AudioUnitScope inScope, AudioUnitParameterID inParameterID,
+                                             CFArrayRef* outStrings) {
+    if (inScope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
+    if (inParameterID >= static_cast<UInt32>(numParameters_)) return kAudioUnitErr_InvalidProperty;
+    const auto id = static_cast<int32_t>(inParameterID);
+    // Stepped parameters only: those the host shows as a list or a switch.
+    const int32_t steps = effect_->getParameterSteps(id);
+    if (steps < 2) return kAudioUnitErr_InvalidProperty;
+    if (outStrings == nullptr) return noErr;
+    CFMutableArrayRef strings = CFArrayCreateMutable(kCFAllocatorDefault, steps, &kCFTypeArrayCallBacks);
+    if (strings == nullptr) return kAudio_MemFullError;
+    for (int32_t step = 0; step < steps; ++step) {
+        char text[32];
+        valueText(id, effect_->stepToValue(id, step), text, 31);
+        CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8);
+        if (string == nullptr)
+            string = CFStringCreateWithCString(kCFAllocatorDefault, "", kCFStringEncodingUTF8);
+        CFArrayAppendValue(strings, string);
+        CFRelease(string);
+    }
+    *outStrings = strings;
+    return noErr;
+}
