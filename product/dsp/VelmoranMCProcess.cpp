@@ -1,11 +1,11 @@
 #include "product/dsp/VelmoranMCProcess.h"
 
+#include "product/dsp/SubBlockWalk.h"
+
 namespace VelmoranMC {
 
-// Placeholder until the kernel lands: silence.
-void processCallback(void**, float**, float** outputs, int32_t frames) {
-    (void)outputs;
-    (void)frames;
+void processCallback(void** context, float** inputs, float** outputs, int32_t frames) {
+    Kernel::walkSubBlocks(context, inputs, outputs, frames, Kernel::Form::automatic);
 }
 
 } // namespace VelmoranMC

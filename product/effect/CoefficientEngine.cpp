@@ -5,8 +5,8 @@
 #include "framework/dsp/TQDSPFloatInterface.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/platform/TQMutex.h"
+#include "product/dsp/DSPLayout.h"
 #include "product/effect/CoefficientUpload.h"
-#include "product/effect/VelmoranMCDSPLayout.h"
 #include "product/effect/VelmoranMCParameters.h"
 
 namespace VelmoranMC {
@@ -23,7 +23,6 @@ enum Event : uint32_t {
 };
 
 constexpr int32_t kInterpolatorSlots = 4;
-constexpr int32_t kMeterOutputSelect = 2;
 constexpr double kNeedleFullScale = 1.485;
 constexpr double kOutputLevelScale = 0.725;
 
@@ -206,7 +205,7 @@ void CoefficientEngine::uploadPending(TQDSPFloatInterface& dsp) {
     // Read back before the resets so that a reset in the same pass wins.
     if ((events & kEventReadBack) != 0) readMeters(dsp);
     if ((events & kEventMeterReset) != 0) writeRestingMeters(dsp);
-    if ((events & kEventClipReset) != 0) dsp.setInt(Layout::kOutClip, 0, kTQDSPOutput);
+    if ((events & kEventClipReset) != 0) dsp.setInt(Layout::kOutClipFlag, 0, kTQDSPOutput);
 }
 
 void CoefficientEngine::uploadParameter(CoefficientUpload& upload, int32_t index) {
@@ -270,31 +269,31 @@ void CoefficientEngine::uploadParameter(CoefficientUpload& upload, int32_t index
 // Meters --------------------------------------------------------------------------------------
 
 void CoefficientEngine::readMeters(TQDSPFloatInterface& dsp) {
-    meterLevels_[0].store(dsp.getFloat(Layout::kOutNeedle1, kTQDSPOutput));
-    meterLevels_[1].store(dsp.getFloat(Layout::kOutNeedle2, kTQDSPOutput));
-    outputLevel_.store(dsp.getFloat(Layout::kOutLevel, kTQDSPOutput));
-    clipIndicator_.store(dsp.getInt(Layout::kOutClip, kTQDSPOutput) != 0 ? 2 : 0);
+    meterLevels_[0].store(dsp.getFloat(Layout::kOutNeedlePublished, kTQDSPOutput));
+    meterLevels_[1].store(dsp.getFloat(Layout::kOutNeedlePublished + 1, kTQDSPOutput));
+    outputLevel_.store(dsp.getFloat(Layout::kOutLevelFollower, kTQDSPOutput));
+    clipIndicator_.store(dsp.getInt(Layout::kOutClipFlag, kTQDSPOutput) != 0 ? 2 : 0);
 }
 
 // Gain meters rest at 0 VU (no reduction), the output meter at zero.
 void CoefficientEngine::restMeters() {
     for (int32_t m = 0; m < kNumMeters; ++m)
-        meterLevels_[m].store(model_.set(m).meterSelect != kMeterOutputSelect ? 1.0 : 0.0);
+        meterLevels_[m].store(model_.set(m).meterSelect != Layout::kMeterOutput ? 1.0 : 0.0);
     outputLevel_.store(0.0);
 }
 
 void CoefficientEngine::writeRestingMeters(TQDSPFloatInterface& dsp) {
     restMeters();
-    const int32_t published[kNumMeters] = {Layout::kOutNeedle1, Layout::kOutNeedle2};
-    const int32_t working[kNumMeters] = {Layout::kOutWorkingNeedle1, Layout::kOutWorkingNeedle2};
-    const int32_t velocity[kNumMeters] = {Layout::kOutVelocity1, Layout::kOutVelocity2};
+    const int32_t published[kNumMeters] = {Layout::kOutNeedlePublished, Layout::kOutNeedlePublished + 1};
+    const int32_t working[kNumMeters] = {Layout::kOutNeedlePosition, Layout::kOutNeedlePosition + 1};
+    const int32_t velocity[kNumMeters] = {Layout::kOutNeedleVelocity, Layout::kOutNeedleVelocity + 1};
     for (int32_t m = 0; m < kNumMeters; ++m) {
         const double position = meterLevels_[m].load();
         dsp.setDouble(published[m], kTQDSPOutput, position);
         dsp.setDouble(working[m], kTQDSPOutput, position);
         dsp.setDouble(velocity[m], kTQDSPOutput, 0.0);
     }
-    dsp.setDouble(Layout::kOutLevel, kTQDSPOutput, outputLevel_.load());
+    dsp.setDouble(Layout::kOutLevelFollower, kTQDSPOutput, outputLevel_.load());
 }
 
 float CoefficientEngine::getOutputValueRaw(int32_t index) const {

@@ -3,11 +3,22 @@
 #include <algorithm>
 
 #include "framework/dsp/TQDSPFloatInterface.h"
-#include "product/effect/VelmoranMCDSPLayout.h"
+#include "product/dsp/DSPLayout.h"
 
 namespace VelmoranMC {
 
 using namespace Layout;
+
+namespace {
+
+constexpr int32_t kSectionValues = 5;
+// The output transformer's sections and flux sit one stage further on than the input's.
+constexpr int32_t kOutputStageStatic = 40;
+constexpr int32_t kOutputStageFlux = 8;
+// The output transformer shaper has room for two channels only.
+constexpr int32_t kTransformerShaperChannels = 2;
+
+} // namespace
 
 CoefficientUpload::CoefficientUpload(TQDSPFloatInterface& dsp, const CoefficientModel& model,
                                      int32_t channels, bool dualMono)
@@ -44,12 +55,12 @@ void CoefficientUpload::shaper(int32_t base, const ShaperCoefficients& s) {
 void CoefficientUpload::rateValues() {
     const RateValues& r = model_.rate();
     constant(kStaticInverseChannels, r.inverseChannels);
-    constant(kStaticInverseRate, r.inverseRate);
+    constant(kStaticInverseSampleRate, r.inverseRate);
     constant(kStaticFluxLeak, r.fluxLeak);
     for (int32_t k = 0; k < channels_; ++k) {
-        section(kStaticInputHighPass, k, r.inputHighPass);
-        section(kStaticInputLowPass, k, r.inputLowPass);
-        constant(kStaticInputFlux + k, r.inputFlux);
+        section(kStaticTransformerHighPass, k, r.inputHighPass);
+        section(kStaticTransformerLowPass, k, r.inputLowPass);
+        constant(kStaticFluxSensitivity + k, r.inputFlux);
     }
     for (int32_t j = 0; j < kSectionValues; ++j)
         constant(kStaticDetectorLowPass + j, r.detectorLowPass[static_cast<size_t>(j)]);
@@ -77,16 +88,17 @@ void CoefficientUpload::optical(int32_t set) {
         ramp(kRampInputGain + k, v.inputGain);
         ramp(kRampOpticalIn + k, v.opticalIn);
         ramp(kRampOpticalThreshold + k, v.thresholdScale);
-        ramp(kRampDividerA + k, v.dividerA);
-        ramp(kRampDividerB + k, v.dividerB);
-        ramp(kRampOpticalMakeUp + k, v.opticalMakeUp);
+        ramp(kRampOpticalDividerA + k, v.dividerA);
+        ramp(kRampOpticalDividerB + k, v.dividerB);
+        ramp(kRampOpticalMakeup + k, v.opticalMakeUp);
         ramp(kRampDiscreteIn + k, v.discreteIn);
         constant(kStaticOpticalMeterScale + k, v.opticalMeterScale);
     });
 }
 
 void CoefficientUpload::discreteThreshold(int32_t set) {
-    forChannelsOf(set, [&](int32_t k, const SetValues& v) { ramp(kRampDiscreteScale + k, v.discreteScale); });
+    forChannelsOf(set,
+                  [&](int32_t k, const SetValues& v) { ramp(kRampDiscreteThreshold + k, v.discreteScale); });
 }
 
 void CoefficientUpload::ratio(int32_t set) {
@@ -110,23 +122,22 @@ void CoefficientUpload::timing(int32_t set) {
 }
 
 void CoefficientUpload::discreteGain(int32_t set) {
-    forChannelsOf(set,
-                  [&](int32_t k, const SetValues& v) { ramp(kRampDiscreteMakeUp + k, v.discreteMakeUp); });
+    forChannelsOf(set, [&](int32_t k, const SetValues& v) { ramp(kRampDiscreteGain + k, v.discreteMakeUp); });
 }
 
 void CoefficientUpload::transformer(int32_t set) {
     forChannelsOf(set, [&](int32_t k, const SetValues& v) {
-        section(kStaticOutputHighPass, k, v.transformerHighPass);
-        section(kStaticOutputLowPass, k, v.transformerLowPass);
-        constant(kStaticOutputFlux + k, v.transformerFlux);
-        ramp(kRampTransformerMakeUp + k, v.transformerMakeUp);
+        section((kStaticTransformerHighPass + kOutputStageStatic), k, v.transformerHighPass);
+        section((kStaticTransformerLowPass + kOutputStageStatic), k, v.transformerLowPass);
+        constant((kStaticFluxSensitivity + kOutputStageFlux) + k, v.transformerFlux);
+        ramp(kRampMakeupGain + k, v.transformerMakeUp);
         // Beyond two channels these words would land on the neighbouring coefficient groups.
         if (k >= kTransformerShaperChannels) return;
-        constant(kStaticTransformerC1 + k, v.transformerShaper.c1);
-        constant(kStaticTransformerC2 + k, v.transformerShaper.c2);
-        constant(kStaticTransformerC3 + k, v.transformerShaper.c3);
-        constant(kStaticTransformerLo + k, v.transformerShaper.lo);
-        constant(kStaticTransformerHi + k, v.transformerShaper.hi);
+        constant(kStaticOutputShaperC1 + k, v.transformerShaper.c1);
+        constant(kStaticOutputShaperC2 + k, v.transformerShaper.c2);
+        constant(kStaticOutputShaperC3 + k, v.transformerShaper.c3);
+        constant(kStaticOutputShaperLo + k, v.transformerShaper.lo);
+        constant(kStaticOutputShaperHi + k, v.transformerShaper.hi);
     });
 }
 
@@ -136,7 +147,8 @@ void CoefficientUpload::meterSelect(int32_t set) {
 
 void CoefficientUpload::sidechain() {
     for (int32_t set = 0; set < CoefficientModel::kNumSets; ++set)
-        forChannelsOf(set, [&](int32_t k, const SetValues& v) { section(kStaticSidechain, k, v.sidechain); });
+        forChannelsOf(
+            set, [&](int32_t k, const SetValues& v) { section(kStaticSidechainHighPass, k, v.sidechain); });
 }
 
 void CoefficientUpload::allChannelGroups() {
@@ -153,13 +165,13 @@ void CoefficientUpload::allChannelGroups() {
 }
 
 void CoefficientUpload::bypass() {
-    ramp(kRampBypass, model_.global().bypass);
+    ramp(kRampHardwireBypass, model_.global().bypass);
 }
 
 void CoefficientUpload::link() {
     const double link = model_.global().link;
     ramp(kRampLink, link);
-    dsp_.setInt(kStaticLink, link != 0.0 ? 1 : 0, kTQDSPStatic);
+    dsp_.setInt(kStaticLinkSwitch, link != 0.0 ? 1 : 0, kTQDSPStatic);
 }
 
 void CoefficientUpload::mix() {
@@ -181,12 +193,12 @@ void CoefficientUpload::resetStates() {
         dsp_.setDouble(kOutFeedbackGain + k, kTQDSPOutput, 1.0);
         dsp_.setDouble(kOutTiming1 + k, kTQDSPOutput, 0.0);
         dsp_.setDouble(kOutTiming2 + k, kTQDSPOutput, 0.0);
-        dsp_.setDouble(kOutInputFlux + k, kTQDSPOutput, 0.0);
-        dsp_.setDouble(kOutOutputFlux + k, kTQDSPOutput, 0.0);
+        dsp_.setDouble(kOutFlux + k, kTQDSPOutput, 0.0);
+        dsp_.setDouble((kOutFlux + kOutputStageFlux) + k, kTQDSPOutput, 0.0);
     }
     dsp_.zeroRange(kOutDetectorLowPass, kOutPreviousOpticalGain - kOutDetectorLowPass, kTQDSPOutput);
     dsp_.zeroRange(kOutDiscreteSidechain, kOutFeedbackGain - kOutDiscreteSidechain, kTQDSPOutput);
-    dsp_.zeroRange(kOutFirstFilterState, kOutDetectorLowPass - kOutFirstFilterState, kTQDSPOutput);
+    dsp_.zeroRange(kOutTransformerHighPass, kOutDetectorLowPass - kOutTransformerHighPass, kTQDSPOutput);
 }
 
 } // namespace VelmoranMC

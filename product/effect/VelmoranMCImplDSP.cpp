@@ -1,18 +1,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "product/dsp/DSPLayout.h"
 #include "product/effect/CoefficientEngine.h"
-#include "product/effect/VelmoranMCDSPLayout.h"
 #include "product/effect/VelmoranMCImpl.h"
 
 namespace {
 
 constexpr float kRampSeconds = 0.05f;
-
-// Words of the kernel's work arena per frame and channel, and its fixed part.
-constexpr int64_t kArenaBuffersPerChannel = 6;
-constexpr int64_t kArenaExtraBuffers = 2;
-constexpr int64_t kArenaHeaderWords = 42;
 
 } // namespace
 
@@ -24,17 +19,16 @@ VelmoranMCImpl::~VelmoranMCImpl() = default;
 
 void VelmoranMCImpl::describeDSPResources(TQDSPResourceRecord& out) {
     using namespace VelmoranMC::Layout;
-    out.setInt(TQDSPResourceRecord::kRampedValues, kNumRamped);
-    out.setInt(TQDSPResourceRecord::kStaticValues, kNumStatic);
-    out.setInt(TQDSPResourceRecord::kOutputValues, kNumOutputs);
+    out.setInt(TQDSPResourceRecord::kRampedValues, kRampedValues);
+    out.setInt(TQDSPResourceRecord::kStaticValues, kStaticValues);
+    out.setInt(TQDSPResourceRecord::kOutputValues, kOutputValues);
     out.setInt(TQDSPResourceRecord::kSpareValues, 0);
     out.setInt(TQDSPResourceRecord::kScratchA, 0);
     // The arena must hold the largest block the host may hand over; in 64 bits, and -1 (which the
     // DSP host refuses) when it cannot be expressed in a 32-bit word count.
     const int64_t channels = getNumInputChannels() > 0 ? getNumInputChannels() : 0;
     const int64_t frames = getBlockSize() > getMaxBlockSize() ? getBlockSize() : getMaxBlockSize();
-    const int64_t arena =
-        (kArenaBuffersPerChannel * channels + kArenaExtraBuffers) * frames + kArenaHeaderWords;
+    const int64_t arena = scratchWords(channels, frames);
     out.setInt(TQDSPResourceRecord::kScratchB,
                arena <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(arena) : -1);
     out.setFloat(TQDSPResourceRecord::kRampPeriod, kRampSeconds);

@@ -368,3 +368,33 @@ TEST_F(DSPFloatHostTest, WrittenRunsAreFoundFieldByField) {
 }
 
 } // namespace
+
+namespace {
+
+struct PeriodCase {
+    float sampleRate;
+    int32_t blockSize;
+    uint32_t period;
+};
+
+class RampPeriodOnReset : public ::testing::TestWithParam<PeriodCase> {};
+
+TEST_P(RampPeriodOnReset, TheCallbackFindsThePeriodAndItsReciprocal) {
+    const PeriodCase& c = GetParam();
+    FakeEffect effect;
+    effect.setSampleRateAndBlockSize(c.blockSize, c.sampleRate);
+    TQDSPFloatHost dsp(&effect);
+    dsp.notify(kTQNotifyAttach, -1, 0);
+    dsp.notify(kTQNotifyReset, -1, 0);
+    EXPECT_EQ(wordAt(dsp, 1, 1), c.period);
+    EXPECT_EQ(floatAt(dsp, 1, 2), static_cast<float>(1.0 / c.period));
+    EXPECT_EQ(wordAt(dsp, 1, 0), 0u);
+}
+
+// Ramp time 0.05 s: J = 2205, 2205, 100, 2 and 400 samples.
+INSTANTIATE_TEST_SUITE_P(Cases, RampPeriodOnReset,
+                         ::testing::Values(PeriodCase{44100, 512, 2560}, PeriodCase{44100, 4096, 4096},
+                                           PeriodCase{2000, 512, 128}, PeriodCase{40, 9, 2},
+                                           PeriodCase{8000, 509, 400}));
+
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "product/dsp/ContextView.h"
+
+namespace VelmoranMC::Kernel {
+
+// Which channel-count form processes a sub-block. All forms compute the same per-channel
+// arithmetic in the same order; the fixed forms let the compiler keep every state in registers.
+enum class Form { automatic, mono, stereo, multi };
+
+// One sub-block of `frames` frames (at most the block size the scratch was sized for): the stage
+// chain, or the bypass path when the hard-wire bypass is settled at "Out". inputs holds the C main
+// channels followed by the C key channels, outputs C channels. `form` exists for tests; the
+// callback always lets the channel count decide.
+void processSubBlock(ContextView& view, const float* const* inputs, float* const* outputs, int32_t frames,
+                     Form form = Form::automatic);
+
+} // namespace VelmoranMC::Kernel

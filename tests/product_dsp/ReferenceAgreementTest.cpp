@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "KernelContext.h"
+#include "ReferenceKernel.h"
+#include "Signals.h"
+#include "product/dsp/SubBlockWalk.h"
+#include "product/dsp/VelmoranMCProcess.h"
+
+using namespace VelmoranMC;
+using namespace VelmoranMC::Testing;
+using Layout::kFieldOutput;
+
+namespace {
+
+using Channels = KernelContext::Channels;
+
+// Programme material that drives both stages: noise with a loud sine burst in the middle.
+Channels programme(int channels, int frames, double level, uint32_t seed) {
+    Channels x;
+    for (int k = 0; k < channels; ++k) {
+        std::vector<float> n = noise(level, frames, seed + 17 * k);
+        const std::vector<float> s = sine(220.0 + 110.0 * k, 3.0 * level, 48000.0, frames);
+        for (int i = frames / 3; i < 2 * frames / 3; ++i)
+            n[i] += s[i];
+        x.push_back(std::move(n));
+    }
+    return x;
+}
+
+// A phase of a scenario: change some ramp targets, then run some frames.
+struct Phase {
+    std::function<void(KernelContext&)> change;
+    int frames;
+};
+
+struct Case {
+    std::string name;
+    KernelSettings settings;
+    std::vector<int32_t> blocks;
+    std::vector<Phase> phases;
+    double keyLevel = 0.0;
+};
+
+void expectSameWords(const KernelContext& a, const KernelContext& b, int field, const std::string& what) {
+    const auto& x = a.field(field);
+    const auto& y = b.field(field);
+    ASSERT_EQ(x.size(), y.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        EXPECT_EQ(x[i], y[i]) << what << ": field " << field << " word " << i;
+}
+
+void expectSameBits(const Channels& a, const Channels& b, const std::string& what) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t k = 0; k < a.size(); ++k) {
+        ASSERT_EQ(a[k].size(), b[k].size());
+        for (size_t n = 0; n < a[k].size(); ++n) {
+            ASSERT_EQ(std::bit_cast<uint32_t>(a[k][n]), std::bit_cast<uint32_t>(b[k][n]))
+                << what << ": channel " << k << " frame " << n << " " << a[k][n] << " vs " << b[k][n];
+        }
+    }
+}
+
+// Runs the scenario through both callbacks and compares every output sample and every ramp and
+// state word after each phase.
+void expectAgreement(const Case& c, KernelContext::Callback product, KernelContext::Callback reference) {
+    KernelContext fast(c.settings);
+    KernelContext slow(fast);
+    uint32_t seed = 1;
+    for (const Phase& phase : c.phases) {
+        if (phase.change) {
+            phase.change(fast);
+            phase.change(slow);
+        }
+        const Channels main = programme(c.settings.channels, phase.frames, 0.3, seed);
+        const Channels key = programme(c.settings.channels, phase.frames, c.keyLevel, seed + 1000);
+        ++seed;
+        const Channels a = fast.run(main, key, c.blocks, product);
+        const Channels b = slow.run(main, key, c.blocks, reference);
+        expectSameBits(a, b, c.name);
+        for (int field : {1, 2, 4, 7, 8, 9})
+            expectSameWords(fast, slow, field, c.name);
+    }
+}
+
+KernelSettings with(std::function<void(KernelSettings&)> edit) {
+    KernelSettings s;
+    edit(s);
+    return s;
+}
+
+std::vector<Case> cases() {
+    using namespace Layout;
+    auto moveMixAndThresholds = [](KernelContext& k) {
+        k.setRampTarget(kRampMix, 0.4f);
+        for (int c = 0; c < k.channels(); ++c)
+            k.setRampTarget(kRampOpticalThreshold + c, 0.02f);
+        k.setRampTarget(kRampDiscreteThreshold, 0.05f);
+    };
+    auto bypassOut = [](KernelContext& k) { k.setRampTarget(kRampHardwireBypass, 0.0f); };
+    auto bypassIn = [](KernelContext& k) { k.setRampTarget(kRampHardwireBypass, 1.0f); };
+    auto stagesOut = [](KernelContext& k) {
+        for (int c = 0; c < k.channels(); ++c) {
+            k.setRampTarget(kRampOpticalIn + c, 0.0f);
+            k.setRampTarget(kRampDiscreteIn + c, 0.0f);
+        }
+        k.setRampTarget(kRampKeyIn, 1.0f);
+        k.setRampTarget(kRampLink, 0.0f);
+    };
+    std::vector<Case> list;
+    list.push_back(
+        {"stereo linked", with([](auto&) {}), {512}, {{nullptr, 4096}, {moveMixAndThresholds, 6000}}});
+    list.push_back({"stereo dual mono, odd blocks, short period",
+                    with([](auto& s) { s.stereo = false, s.period = 32, s.ratio = 0, s.recover = 5; }),
+                    {100, 37, 1, 250},
+                    {{nullptr, 3000}, {moveMixAndThresholds, 3000}, {stagesOut, 3000}}});
+    list.push_back({"mono",
+                    with([](auto& s) { s.channels = 1, s.transformer = 1, s.sidechainIn = true; }),
+                    {64},
+                    {{nullptr, 3000}, {moveMixAndThresholds, 3000}}});
+    list.push_back({"three channels linked with key",
+                    with([](auto& s) {
+                        s.channels = 3, s.keyIn = 1.0, s.transformer = 2, s.meterSelect[0] = 0,
+                        s.meterSelect[1] = 1;
+                    }),
+                    {333},
+                    {{nullptr, 5000}, {stagesOut, 5000}},
+                    0.5});
+    list.push_back({"eight channels, gain meters",
+                    with([](auto& s) {
+                        s.channels = 8, s.stereo = false, s.meterSelect[0] = 1, s.meterSelect[1] = 0,
+                        s.recover = 5, s.attack = 0;
+                    }),
+                    {128, 77},
+                    {{nullptr, 3000}, {moveMixAndThresholds, 3000}}});
+    list.push_back({"stereo key in, gain meters",
+                    with([](auto& s) {
+                        s.keyIn = 1.0, s.sidechainIn = true, s.meterSelect[0] = 0, s.meterSelect[1] = 1;
+                    }),
+                    {48},
+                    {{nullptr, 3000}, {stagesOut, 3000}},
+                    0.8});
+    list.push_back({"hard-wire bypass out and back",
+                    with([](auto& s) { s.period = 480; }),
+                    {100, 300},
+                    {{nullptr, 2000}, {bypassOut, 3000}, {bypassIn, 3000}}});
+    return list;
+}
+
+} // namespace
+
+TEST(ReferenceAgreement, KernelMatchesTheStageByStageReferenceBitForBit) {
+    for (const Case& c : cases())
+        expectAgreement(c, &processCallback, &referenceCallback);
+}
+
+namespace {
+
+void multiFormCallback(void** context, float** inputs, float** outputs, int32_t frames) {
+    Kernel::walkSubBlocks(context, inputs, outputs, frames, Kernel::Form::multi);
+}
+
+} // namespace
+
+// The form for 3 to 8 channels also takes one and two; it must agree with the fixed forms.
+TEST(ReferenceAgreement, FixedFormsAgreeWithTheManyChannelForm) {
+    for (const Case& c : cases()) {
+        if (c.settings.channels > 2) continue;
+        expectAgreement(c, &processCallback, &multiFormCallback);
+    }
+}
+
+// With the link off every channel of a many-channel run is the mono run of that channel.
+TEST(ReferenceAgreement, EachChannelOfAManyChannelRunIsTheMonoRun) {
+    KernelSettings many;
+    many.channels = 5;
+    many.stereo = false;
+    const Channels main = programme(5, 6000, 0.3, 9);
+    const Channels key = programme(5, 6000, 0.2, 99);
+    KernelContext wide(many);
+    const Channels out = wide.run(main, key, {256});
+    for (int k = 0; k < 5; ++k) {
+        KernelSettings one = many;
+        one.channels = 1;
+        KernelContext mono(one);
+        const Channels single = mono.run({main[k]}, {key[k]}, {256});
+        expectSameBits({out[k]}, single, "channel " + std::to_string(k));
+    }
+}
