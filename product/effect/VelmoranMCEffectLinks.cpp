@@ -1,22 +1,26 @@
+#include "framework/effect/TQEffectTypes.h"
+#include "framework/info/TQEffectPageTables.h"
+#include "framework/info/TQProductInfo.h"
 #include "product/effect/VelmoranMCEffect.h"
 
 namespace VelmoranMC {
 
-// Placeholders until page tables and product information land.
-int32_t TQEffect::getPageTableXML(char*, int32_t) {
-    return 0;
+// The page-table text is cached in the bundle's resources as "<bundle name>.xml".
+int32_t TQEffect::getPageTableXML(char* buffer, int32_t size) {
+    const TQPageTableIdentity identity{TQFourCC("tqkm"), getUniqueID(), {}};
+    return TQEffectPageTableXML(*this, identity, buffer, size);
 }
 
 bool TQEffect::getManualPath(char* buffer, int32_t maxLength) {
-    return TQEffectBase::getManualPath(buffer, maxLength);
+    return TQManualPath(getVendorName(), getProductName(), buffer, maxLength);
 }
 
 bool TQEffect::getDownloadsURL(char* buffer, int32_t maxLength) {
-    return TQEffectBase::getDownloadsURL(buffer, maxLength);
+    return TQVendorLink(kTQDownloadsBaseURL, getProductName(), buffer, maxLength);
 }
 
 bool TQEffect::getProductPageURL(char* buffer, int32_t maxLength) {
-    return TQEffectBase::getProductPageURL(buffer, maxLength);
+    return TQVendorLink(kTQProductListBaseURL, getProductName(), buffer, maxLength);
 }
 
 } // namespace VelmoranMC
