@@ -198,3 +198,32 @@ TEST_F(ToolHost, InfoShowsTheRegistrationAndTheReport) {
                              "Host: velmoranmc", "Plugin Type: AU", "Processing type: TQDSPFLOAT"})
         EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
 }
+
+#include "InProcessRender.h"
+
+// The tool reaches the same product through the Audio Unit system: what it writes must be what
+// the effect and its DSP host produce when driven directly.
+TEST_F(ToolHost, RenderEqualsTheSameRenderDoneInProcess) {
+    const struct {
+        int channels;
+        const char* preset;
+        int presetIndex;
+        int block;
+    } cases[] = {
+        {2, "Buss Medium", 11, 512},
+        {2, "Drums Smashed", 17, 300}, // the last block is a short one
+        {1, "7", 7, 1024},             // Buss Dual Mono, by number, on a mono file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        const TestAudio input = makeProgramme(c.channels, 1.3);
+        const TestAudio expected = renderInProcess(input, c.channels, c.presetIndex, c.block);
+        EXPECT_GT(largestDifference(expected, input), 1e-3) << "the preset should change the programme";
+        ASSERT_TRUE(writeAudio(path("in.wav"), input));
+        const ToolResult result =
+            run({"render", "in.wav", "out.wav", "--preset", c.preset, "--block", std::to_string(c.block)});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const TestAudio rendered = audioOf("out.wav");
+        EXPECT_LE(largestDifference(rendered, expected), 1e-6);
+    }
+}
