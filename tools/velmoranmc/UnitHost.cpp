@@ -206,7 +206,9 @@ bool UnitHost::describeParameters(std::vector<ParameterDescription>& out, ToolEr
             if ((info.flags & kAudioUnitParameterFlag_CFNameRelease) != 0) CFRelease(info.cfNameString);
         }
         if (parameter.name.empty()) parameter.name.assign(info.name, strnlen(info.name, sizeof info.name));
-        if (info.unitName != nullptr && info.unit == kAudioUnitParameterUnit_CustomUnit)
+        // The release flag covers a custom unit's name as well.
+        if ((info.flags & kAudioUnitParameterFlag_CFNameRelease) != 0 && info.unitName != nullptr &&
+            info.unit == kAudioUnitParameterUnit_CustomUnit)
             CFRelease(info.unitName);
         parameter.meter = (info.flags & kAudioUnitParameterFlag_MeterReadOnly) != 0 ||
                           (info.flags & kAudioUnitParameterFlag_IsWritable) == 0;
@@ -403,7 +405,8 @@ bool UnitHost::prepare(double sampleRate, uint32_t inputChannels, uint32_t outpu
 OSStatus UnitHost::feedInput(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
                              UInt32 frames, AudioBufferList* data) {
     const auto* feed = static_cast<const InputFeed*>(refCon);
-    if (feed == nullptr || data == nullptr || feed->channels == nullptr || frames > feed->frames)
+    if (feed == nullptr || data == nullptr || feed->channels == nullptr || feed->channelCount == 0 ||
+        frames > feed->frames)
         return kAudio_ParamError;
     // A file renderer hands every block to the unit as audio, silent stretches included, so
     // that the compressor's state runs through them as it would in real time.
