@@ -26,6 +26,24 @@ float sanitisedNormalised(float value) {
 // versions of the bundle loaded at once keep their classes apart.
 constexpr const char* kViewFactoryClassName = "VelmoranMC_1_5_1_AUViewFactory";
 
+// The text as UTF-8, cut to at most maxBytes bytes on a character boundary.
+void utf8Prefix(CFStringRef string, char* buffer, size_t maxBytes) {
+    buffer[0] = 0;
+    const CFIndex room = CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8);
+    if (room == kCFNotFound || room < 0) return;
+    std::string whole(static_cast<size_t>(room) + 1, '\0');
+    if (!CFStringGetCString(string, whole.data(), static_cast<CFIndex>(whole.size()), kCFStringEncodingUTF8))
+        return;
+    size_t length = std::strlen(whole.c_str());
+    if (length > maxBytes) {
+        length = maxBytes;
+        while (length > 0 && (static_cast<unsigned char>(whole[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memcpy(buffer, whole.data(), length);
+    buffer[length] = 0;
+}
+
 // An address inside this binary, to find the file it was loaded from.
 void imageMarker() {}
 
@@ -117,9 +135,8 @@ OSStatus AUAdapter::GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope
         if (record.inString == nullptr || CFGetTypeID(record.inString) != CFStringGetTypeID())
             return kAudioUnitErr_InvalidPropertyValue;
         const auto id = static_cast<int32_t>(record.inParamID);
-        // A text longer than the buffer is not recognised: the current value stays.
         char text[32] = {};
-        if (!CFStringGetCString(record.inString, text, sizeof text, kCFStringEncodingUTF8)) text[0] = 0;
+        utf8Prefix(record.inString, text, 31);
         const float parsed = effect_->parseParameterText(id, text);
         const float value = parsed >= 0.0f && parsed <= 1.0f ? parsed : effect_->getParameter(id);
         record.outValue = toHostValue(id, value);
