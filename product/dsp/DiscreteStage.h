@@ -31,8 +31,8 @@ template <class V> struct DiscreteStage {
     V leak12{};
     V leak22{};
     V ceiling{};
-    V gainScale{};
-    V detectorScale{};
+    V negatedGainScale{};
+    V negatedDetectorScale{};
     PolynomialShaper<V> stageShaper;
     PolynomialShaper<V> lineShaper;
 
@@ -57,19 +57,24 @@ template <class V> struct DiscreteStage {
         leak12 = each(kStaticLeak12);
         leak22 = each(kStaticLeak22);
         ceiling = broadcast<V>(view.constant(kStaticTargetCeiling));
-        gainScale = broadcast<V>(view.constant(kStaticGainExponentScale));
-        detectorScale = broadcast<V>(view.constant(kStaticDetectorExponentScale));
+        negatedGainScale = broadcast<V>(-view.constant(kStaticGainExponentScale));
+        negatedDetectorScale = broadcast<V>(-view.constant(kStaticDetectorExponentScale));
         stageShaper = sharedShaper<V>(view, kStaticDiscreteShaper);
         lineShaper = sharedShaper<V>(view, kStaticLineShaper);
     }
 
     // Gain computer: d is the (possibly linked) detector signal, key the (possibly summed) filtered
-    // key input, keyIn the shared key-in amount of this frame.
-    V gain(V d, V key, V keyIn) {
+    // key input, keyIn the shared key-in amount of this frame. Without kKeyIn the key-in amount is
+    // 0 for the whole sub-block, where the crossfade gives the main level exactly and is left out.
+    template <bool kKeyIn = true> V gain(V d, V key, V keyIn) {
         const V q = threshold.next() * detectorIn * feedbackGain;
-        const V mainLevel = magnitude(q * d);
-        const V keyLevel = magnitude(q * key);
-        const V level = (keyLevel - mainLevel) * keyIn + mainLevel;
+        V level = magnitude(q * d);
+        if constexpr (kKeyIn) {
+            const V keyLevel = magnitude(q * key);
+            level = (keyLevel - level) * keyIn + level;
+        } else {
+            (void)key, (void)keyIn;
+        }
         const V target =
             atLeast(atMost(level * line1Slope - line1Offset, level * line2Slope - line2Offset), V{});
         // The capacitors charge only while the target exceeds the stored voltage.
@@ -79,8 +84,9 @@ template <class V> struct DiscreteStage {
         timing1 = next1;
         timing2 = next2;
         const V v = timing1 + timing2;
-        feedbackGain = exponential(-v * detectorScale);
-        return exponential(-v * gainScale);
+        // v x (-scale) is (-v) x scale exactly, one operation shorter.
+        feedbackGain = exponential(v * negatedDetectorScale);
+        return exponential(v * negatedGainScale);
     }
 
     // Audio path: the stage shaper acts before the gain here, then the In/Out crossfade.

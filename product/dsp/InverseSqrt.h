@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+
 #include "product/dsp/LaneVector.h"
 
 // Reciprocal without a division: an integer-shift estimate of 1 / sqrt(den^2) with one Newton
@@ -11,7 +13,13 @@ template <class V> inline V reciprocalEstimate(V den) {
     const V square = den * den;
     const V r0 = fromBits<V>(0x5F3759DFu - (bitsOf(square) >> 1));
     const V g = r0 * (1.5f - (0.5f * square) * (r0 * r0));
-    return den < 0.0f ? -g : g;
+    if constexpr (Lanes<V>::kCount == 1) {
+        return den < 0.0f ? -g : g;
+    } else {
+        // The same negation as a sign flip, so that only one operation waits for g.
+        using Uint = typename Lanes<V>::Uint;
+        return fromBits<V>(bitsOf(g) ^ (std::bit_cast<Uint>(den < 0.0f) & 0x80000000u));
+    }
 }
 
 } // namespace VelmoranMC::Kernel

@@ -57,14 +57,22 @@ template <class V> struct OpticalStage {
         shaper = sharedShaper<V>(view, kStaticOpticalShaper);
     }
 
-    // Detector and gain computer: d is the detector signal after the sidechain high-pass, key the
-    // filtered key input, keyIn the shared key-in amount of this frame.
-    V gain(V d, V key, V keyIn) {
-        d = detector.process(d);
+    // The detector's fixed low-pass, on the signal after the sidechain high-pass.
+    V detect(V d) { return detector.process(d); }
+
+    // Gain computer: d is the low-passed detector signal, key the filtered key input, keyIn the
+    // shared key-in amount of this frame. Without kKeyIn the key-in amount is 0 for the whole
+    // sub-block, where the crossfade gives the main level exactly and is left out.
+    template <bool kKeyIn = true> V gain(V d, V key, V keyIn) {
         const V q = threshold.next() * detectorIn * previousGain;
-        const V mainLevel = magnitude(q * d);
-        const V keyLevel = magnitude(q * key);
-        const V drive = ((keyLevel - mainLevel) * keyIn + mainLevel) * driveScale - driveOffset;
+        V level = magnitude(q * d);
+        if constexpr (kKeyIn) {
+            const V keyLevel = magnitude(q * key);
+            level = (keyLevel - level) * keyIn + level;
+        } else {
+            (void)key, (void)keyIn;
+        }
+        const V drive = level * driveScale - driveOffset;
         const V error = atLeast(drive, V{}) - light;
         const V rate = error > 0.0f ? charge : discharge;
         light = atLeast(light + rate * (error * error), lightFloor);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "product/dsp/ChannelValues.h"
 #include "product/dsp/ContextView.h"
@@ -59,10 +60,13 @@ public:
     // dry and keyIn hold the sub-block's input; afterwards dry holds the output and the other
     // buffers what the stages left in them.
     void run(const WorkBuffers& buffers, int32_t frames) {
-        runFront(buffers, frames);
-        runDiscrete(buffers, frames);
-        runBack(buffers, frames);
-        runMeters(buffers, frames);
+        if (keyIn_.value == 0.0f && keyIn_.increment == 0.0f) {
+            runFront<false>(buffers, frames);
+            runBack<false>(buffers, frames);
+        } else {
+            runFront<true>(buffers, frames);
+            runBack<true>(buffers, frames);
+        }
     }
 
     void store() {
@@ -85,9 +89,12 @@ public:
     }
 
 private:
-    // Input transformer, sidechain high-pass, optical stage, and the discrete detector's
-    // high-pass: wet, keyFiltered, opticalSide (gain) and discreteSide (detector) are filled.
-    void runFront(const WorkBuffers& buffers, int32_t frames) {
+    // Input transformer, sidechain high-passes and the optical stage: wet, keyFiltered,
+    // opticalSide (gain) and discreteSide (the discrete detector after its high-pass) are filled.
+    // The loop runs the optical stage one frame behind the filters, so that in every iteration the
+    // processor can work on both feedback loops at once; each frame still sees exactly the
+    // arithmetic of the stage order.
+    template <bool kKeyIn> void runFront(const WorkBuffers& buffers, int32_t frames) {
         const float* __restrict const dry = buffers.dry->data;
         const float* __restrict const keyInput = buffers.keyIn->data;
         float* __restrict const keyFiltered = buffers.keyFiltered->data;
@@ -101,96 +108,98 @@ private:
         OpticalStage<V> optical = optical_;
         SidechainFilter<V> discreteFilter = discreteFilter_;
         RunningRamp<float> keyIn = keyIn_;
-        for (int32_t n = 0; n < frames; ++n) {
-            const V keyAmount = broadcast<V>(keyIn.next());
-            V w = input.process(loadFrame(dry, n));
-            const V key = keyFilter.process(loadFrame(keyInput, n));
-            const V opticalGain = optical.gain(opticalFilter.process(w), key, keyAmount);
-            w = optical.apply(w, opticalGain);
-            storeFrame(discreteOut, n, discreteFilter.process(w));
-            storeFrame(wetOut, n, w);
-            storeFrame(keyFiltered, n, key);
-            storeFrame(opticalOut, n, opticalGain);
+        V wet{}, key{}, detector{}; // the filters' results for the optical stage's next frame
+        for (int32_t n = 0; n <= frames; ++n) {
+            if (n > 0) {
+                const int32_t m = n - 1;
+                const V opticalGain =
+                    optical.template gain<kKeyIn>(detector, key, broadcast<V>(keyIn.next()));
+                const V w = optical.apply(wet, opticalGain);
+                storeFrame(discreteOut, m, discreteFilter.process(w));
+                storeFrame(wetOut, m, w);
+                storeFrame(keyFiltered, m, key);
+                storeFrame(opticalOut, m, opticalGain);
+            }
+            if (n < frames) {
+                wet = input.process(loadFrame(dry, n));
+                key = keyFilter.process(loadFrame(keyInput, n));
+                detector = optical.detect(opticalFilter.process(wet));
+            }
         }
         input_ = input, keyFilter_ = keyFilter, opticalFilter_ = opticalFilter, optical_ = optical;
         discreteFilter_ = discreteFilter;
     }
 
-    // Stereo link, discrete gain computer, gain linking, discrete audio path and line stage:
-    // discreteSide becomes the gain, wet the stage output. The key-in ramp runs from the same
-    // start as in the optical stage, so both see the same values; this pass stores it.
-    void runDiscrete(const WorkBuffers& buffers, int32_t frames) {
+    // Stereo link, discrete gain computer, gain linking, discrete audio path and line stage;
+    // then output shaper, output transformer and mix; then level follower, meter scaling, meter
+    // sources and needles. The three run one frame apart in the loop (see runFront).
+    template <bool kKeyIn> void runBack(const WorkBuffers& buffers, int32_t frames) {
+        float* __restrict const dry = buffers.dry->data;
         float* __restrict const keyFiltered = buffers.keyFiltered->data;
         float* __restrict const wet = buffers.wet->data;
+        float* __restrict const opticalSide = buffers.opticalSide->data;
         float* __restrict const discreteSide = buffers.discreteSide->data;
+        float* __restrict const meterOut = buffers.meterSource->data;
         DiscreteStage<V> discrete = discrete_;
-        RunningRamp<float> keyIn = keyIn_, link = link_;
-        const V linkLanes = afterFirstLane_;
-        for (int32_t n = 0; n < frames; ++n) {
-            const V keyAmount = broadcast<V>(keyIn.next());
-            V detector = loadFrame(discreteSide, n);
-            V key = loadFrame(keyFiltered, n);
-            if (linked_) {
-                // Stereo mode: the discrete detector sees the channel average, the key its plain sum.
-                detector = broadcast<V>(laneSum(detector) * inverseChannels_);
-                key = broadcast<V>(laneSum(key));
-                storeFrame(keyFiltered, n, key);
-            }
-            V discreteGain = discrete.gain(detector, key, keyAmount);
-            const float linkAmount = link.next();
-            if (channels_ > 1) {
-                const V first = broadcast<V>(lane(discreteGain, 0));
-                discreteGain =
-                    linkLanes > 0.0f ? (first - discreteGain) * linkAmount + discreteGain : discreteGain;
-            }
-            storeFrame(discreteSide, n, discreteGain);
-            storeFrame(wet, n, discrete.lineStage(discrete.apply(loadFrame(wet, n), discreteGain)));
-        }
-        discrete_ = discrete, keyIn_ = keyIn, link_ = link;
-    }
-
-    // Output shaper and transformer, then the mix against the untouched input into dry.
-    void runBack(const WorkBuffers& buffers, int32_t frames) {
-        float* __restrict const dry = buffers.dry->data;
-        float* __restrict const wet = buffers.wet->data;
         const PolynomialShaper<V> outputShaper = outputShaper_;
         TransformerStage<V> output = output_;
-        RunningRamp<float> mix = mix_, hardwire = hardwire_;
-        for (int32_t n = 0; n < frames; ++n) {
-            const V w = output.process(outputShaper.process(loadFrame(wet, n)));
-            storeFrame(wet, n, w);
-            const float mixAmount = mix.next();
-            const float hardwireAmount = hardwire.next();
-            const V x = loadFrame(dry, n);
-            storeFrame(dry, n, x + (w - x) * mixAmount * hardwireAmount);
-        }
-        output_ = output, mix_ = mix, hardwire_ = hardwire;
-    }
-
-    // Level follower, meter scaling, meter sources and needles.
-    void runMeters(const WorkBuffers& buffers, int32_t frames) {
-        float* __restrict const wet = buffers.wet->data;
-        float* __restrict const opticalSide = buffers.opticalSide->data;
-        const float* __restrict const discreteSide = buffers.discreteSide->data;
-        float* __restrict const meterOut = buffers.meterSource->data;
+        // The key-in ramp runs again from the start the optical stage saw, so both stages see the
+        // same values; this pass stores it.
+        RunningRamp<float> keyIn = keyIn_, link = link_, mix = mix_, hardwire = hardwire_;
         LevelFollower follower = follower_;
         Needle needle1 = needles_[0], needle2 = needles_[1];
+        const V linkLanes = afterFirstLane_;
         const V meterScale = opticalMeterScale_;
-        for (int32_t n = 0; n < frames; ++n) {
-            const V w = loadFrame(wet, n);
-            follower.process(laneSum(w) * inverseChannels_);
-            const V scaledWet = w * vuScale_;
-            const V scaledOptical = loadFrame(opticalSide, n) * meterScale;
-            const V discreteGain = loadFrame(discreteSide, n);
-            const float source1 = meterSource(0, scaledWet, scaledOptical, discreteGain);
-            const float source2 = meterSource(1, scaledWet, scaledOptical, discreteGain);
-            needle1.process(source1);
-            needle2.process(source2);
-            storeFrame(wet, n, scaledWet);
-            storeFrame(opticalSide, n, scaledOptical);
-            meterOut[2 * n] = source1;
-            meterOut[2 * n + 1] = source2;
+        // A link amount of 0 leaves every channel's gain as it is, exactly.
+        const bool gainLinking = channels_ > 1 && !(link.value == 0.0f && link.increment == 0.0f);
+        V toOutput{}, toMeters{};
+        for (int32_t n = 0; n < frames + 2; ++n) {
+            if (n >= 2) {
+                const int32_t m = n - 2;
+                follower.process(laneSum(toMeters) * inverseChannels_);
+                const V scaledWet = toMeters * vuScale_;
+                const V scaledOptical = loadFrame(opticalSide, m) * meterScale;
+                const V discreteGain = loadFrame(discreteSide, m);
+                const float source1 = meterSource(0, scaledWet, scaledOptical, discreteGain);
+                const float source2 = meterSource(1, scaledWet, scaledOptical, discreteGain);
+                needle1.process(source1);
+                needle2.process(source2);
+                storeFrame(wet, m, scaledWet);
+                storeFrame(opticalSide, m, scaledOptical);
+                meterOut[2 * m] = source1;
+                meterOut[2 * m + 1] = source2;
+            }
+            if (n >= 1 && n <= frames) {
+                const int32_t m = n - 1;
+                toMeters = output.process(outputShaper.process(toOutput));
+                const float mixAmount = mix.next();
+                const float hardwireAmount = hardwire.next();
+                const V x = loadFrame(dry, m);
+                storeFrame(dry, m, x + (toMeters - x) * mixAmount * hardwireAmount);
+            }
+            if (n < frames) {
+                const V keyAmount = broadcast<V>(keyIn.next());
+                V detector = loadFrame(discreteSide, n);
+                V key = loadFrame(keyFiltered, n);
+                if (linked_) {
+                    // Stereo mode: the discrete detector sees the channel average, the key its plain sum.
+                    detector = broadcast<V>(laneSum(detector) * inverseChannels_);
+                    key = broadcast<V>(laneSum(key));
+                    storeFrame(keyFiltered, n, key);
+                }
+                V discreteGain = discrete.template gain<kKeyIn>(detector, key, keyAmount);
+                const float linkAmount = link.next();
+                if (gainLinking) {
+                    const V first = broadcast<V>(lane(discreteGain, 0));
+                    discreteGain =
+                        linkLanes > 0.0f ? (first - discreteGain) * linkAmount + discreteGain : discreteGain;
+                }
+                storeFrame(discreteSide, n, discreteGain);
+                toOutput = discrete.lineStage(discrete.apply(loadFrame(wet, n), discreteGain));
+            }
         }
+        discrete_ = discrete, output_ = output;
+        keyIn_ = keyIn, link_ = link, mix_ = mix, hardwire_ = hardwire;
         follower_ = follower;
         needles_[0] = needle1, needles_[1] = needle2;
     }
@@ -200,6 +209,7 @@ private:
         if constexpr (kFixed == 1) {
             return buffer[n];
         } else if constexpr (kFixed == 2) {
+            // Lane by lane: a single 8-byte copy into the vector goes through the stack here.
             return V{buffer[2 * n], buffer[2 * n + 1]};
         } else {
             V v{};
@@ -210,6 +220,10 @@ private:
     }
 
     void storeFrame(float* buffer, int32_t n, const V& v) const {
+        if constexpr (kFixed == 2) {
+            std::memcpy(buffer + 2 * n, &v, 2 * sizeof(float));
+            return;
+        }
         const int C = channels_;
         for (int k = 0; k < C; ++k)
             buffer[n * C + k] = lane(v, k);
