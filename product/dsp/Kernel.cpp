@@ -9,9 +9,9 @@ namespace VelmoranMC::Kernel {
 
 namespace {
 
-template <int kFixed>
+template <class V, int kFixed>
 void runChain(ContextView& view, int32_t channels, const WorkBuffers& buffers, int32_t frames) {
-    StageChain<kFixed> chain(view, channels);
+    StageChain<V, kFixed> chain(view, channels);
     chain.run(buffers, frames);
     chain.store();
 }
@@ -37,11 +37,11 @@ void processSubBlock(ContextView& view, const float* const* inputs, float* const
     if (hardwireBypassed(view)) {
         settleForBypass(view, channels);
     } else if (form == Form::mono) {
-        runChain<1>(view, channels, buffers, frames);
+        runChain<float, 1>(view, channels, buffers, frames);
     } else if (form == Form::stereo) {
-        runChain<2>(view, channels, buffers, frames);
+        runChain<Float4, 2>(view, channels, buffers, frames);
     } else {
-        runChain<0>(view, channels, buffers, frames);
+        runChain<Float8, 0>(view, channels, buffers, frames);
     }
     testClip(view, channels, frames, buffers);
     scatterOutputs(outputs, channels, frames, buffers);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "product/dsp/ChannelValues.h"
 #include "product/dsp/ContextView.h"
 #include "product/dsp/DiscreteStage.h"
+#include "product/dsp/LaneVector.h"
 #include "product/dsp/MeterStage.h"
 #include "product/dsp/OpticalStage.h"
 #include "product/dsp/RunningRamp.h"
@@ -19,31 +22,25 @@
 // the processor instead of following each other, and every state stays in a local for the whole
 // sub-block.
 //
-// kFixed is the channel count of the fixed forms (1, 2) or 0 for the form taking 3 to 8 channels.
+// V holds one channel per lane (see LaneVector.h); kFixed is the channel count when the form
+// fixes it (1 or 2), 0 for the form that takes 3 to 8 channels.
 namespace VelmoranMC::Kernel {
 
-template <int kFixed> class StageChain {
-    static constexpr int kLanes = kFixed != 0 ? kFixed : Layout::kMaxChannels;
-
+template <class V, int kFixed> class StageChain {
 public:
     StageChain(ContextView& view, int32_t channels)
         : view_(view), channels_(kFixed != 0 ? kFixed : channels) {
         using namespace Layout;
         const int C = channels_;
-        for (int k = 0; k < C; ++k) {
-            Lane& lane = lanes_[k];
-            lane.input.load(view, 0, k, C);
-            lane.keyFilter.load(view, kOutKeySidechain, k, C);
-            lane.opticalFilter.load(view, kOutOpticalSidechain, k, C);
-            lane.optical.load(view, k, C);
-            lane.discreteFilter.load(view, kOutDiscreteSidechain, k, C);
-            lane.discrete.load(view, k);
-            lane.outputShaper = loadOutputShaper(view, k);
-            lane.output.load(view, 1, k, C);
-            lane.opticalMeterScale = view.constant(kStaticOpticalMeterScale + k);
-        }
-        optical_ = OpticalConstants::load(view);
-        discrete_ = DiscreteConstants::load(view);
+        input_.load(view, 0, C);
+        keyFilter_.load(view, kOutKeySidechain, C);
+        opticalFilter_.load(view, kOutOpticalSidechain, C);
+        optical_.load(view, C);
+        discreteFilter_.load(view, kOutDiscreteSidechain, C);
+        discrete_.load(view, C);
+        outputShaper_ = loadOutputShaper<V>(view, C);
+        output_.load(view, 1, C);
+        opticalMeterScale_ = staticPerChannel<V>(view, kStaticOpticalMeterScale, C);
         keyIn_.load(view, kRampKeyIn);
         link_.load(view, kRampLink);
         mix_.load(view, kRampMix);
@@ -56,104 +53,32 @@ public:
         linked_ = view.constantInt(kStaticLinkSwitch) != 0;
         inverseChannels_ = view.constant(kStaticInverseChannels);
         vuScale_ = view.constant(kStaticVUScale);
+        for (int k = 1; k < Lanes<V>::kCount; ++k)
+            setLane(afterFirstLane_, k, 1.0f);
     }
 
     // dry and keyIn hold the sub-block's input; afterwards dry holds the output and the other
     // buffers what the stages left in them.
     void run(const WorkBuffers& buffers, int32_t frames) {
-        const int C = channels_;
-        float* const dry = buffers.dry->data;
-        const float* const keyInput = buffers.keyIn->data;
-        float* const keyFiltered = buffers.keyFiltered->data;
-        float* const wetOut = buffers.wet->data;
-        float* const opticalOut = buffers.opticalSide->data;
-        float* const discreteOut = buffers.discreteSide->data;
-        float* const meterOut = buffers.meterSource->data;
-
-        for (int32_t n = 0; n < frames; ++n) {
-            const int32_t frame = n * C;
-            const float keyIn = keyIn_.next();
-            float wet[kLanes] = {};
-            float key[kLanes] = {};
-            float opticalGain[kLanes] = {};
-            float detector[kLanes] = {};
-            float discreteGain[kLanes] = {};
-
-            for (int k = 0; k < C; ++k) {
-                Lane& lane = lanes_[k];
-                float w = lane.input.process(dry[frame + k]);
-                key[k] = lane.keyFilter.process(keyInput[frame + k]);
-                opticalGain[k] = lane.optical.gain(lane.opticalFilter.process(w), key[k], keyIn, optical_);
-                w = lane.optical.apply(w, opticalGain[k], optical_);
-                detector[k] = lane.discreteFilter.process(w);
-                wet[k] = w;
-            }
-
-            if (linked_) linkDetectors(detector, key);
-
-            for (int k = 0; k < C; ++k) {
-                discreteGain[k] = lanes_[k].discrete.gain(detector[k], key[k], keyIn, discrete_);
-            }
-
-            const float link = link_.next();
-            for (int k = 1; k < C; ++k)
-                discreteGain[k] = (discreteGain[0] - discreteGain[k]) * link + discreteGain[k];
-
-            for (int k = 0; k < C; ++k) {
-                Lane& lane = lanes_[k];
-                float w = lane.discrete.apply(wet[k], discreteGain[k], discrete_);
-                w = discrete_.lineShaper.process(w);
-                w = lane.outputShaper.process(w);
-                wet[k] = lane.output.process(w);
-            }
-
-            const float mix = mix_.next();
-            const float hardwire = hardwire_.next();
-            for (int k = 0; k < C; ++k) {
-                const float x = dry[frame + k];
-                dry[frame + k] = x + (wet[k] - x) * mix * hardwire;
-            }
-
-            float sum = wet[0];
-            for (int k = 1; k < C; ++k)
-                sum += wet[k];
-            follower_.process(sum * inverseChannels_);
-
-            for (int k = 0; k < C; ++k) {
-                wet[k] = wet[k] * vuScale_;
-                opticalGain[k] = opticalGain[k] * lanes_[k].opticalMeterScale;
-            }
-
-            float source[2];
-            for (int m = 0; m < 2; ++m)
-                source[m] = meterSource(m, wet, opticalGain, discreteGain);
-            needles_[0].process(source[0]);
-            needles_[1].process(source[1]);
-
-            for (int k = 0; k < C; ++k) {
-                keyFiltered[frame + k] = key[k];
-                wetOut[frame + k] = wet[k];
-                opticalOut[frame + k] = opticalGain[k];
-                discreteOut[frame + k] = discreteGain[k];
-            }
-            meterOut[2 * n] = source[0];
-            meterOut[2 * n + 1] = source[1];
+        if (keyIn_.value == 0.0f && keyIn_.increment == 0.0f) {
+            runFront<false>(buffers, frames);
+            runBack<false>(buffers, frames);
+        } else {
+            runFront<true>(buffers, frames);
+            runBack<true>(buffers, frames);
         }
     }
 
     void store() {
         using namespace Layout;
         const int C = channels_;
-        for (int k = 0; k < C; ++k) {
-            const Lane& lane = lanes_[k];
-            lane.input.store(view_, 0, k, C);
-            lane.keyFilter.store(view_, kOutKeySidechain, k);
-            lane.opticalFilter.store(view_, kOutOpticalSidechain, k);
-            lane.optical.store(view_, k, C, optical_);
-            lane.discreteFilter.store(view_, kOutDiscreteSidechain, k);
-            lane.discrete.store(view_, k);
-            lane.output.store(view_, 1, k, C);
-        }
+        input_.store(view_, 0, C);
+        keyFilter_.store(view_, kOutKeySidechain, C);
+        opticalFilter_.store(view_, kOutOpticalSidechain, C);
+        optical_.store(view_, C);
+        discreteFilter_.store(view_, kOutDiscreteSidechain, C);
+        discrete_.store(view_, C);
+        output_.store(view_, 1, C);
         keyIn_.store(view_, kRampKeyIn);
         link_.store(view_, kRampLink);
         mix_.store(view_, kRampMix);
@@ -164,66 +89,193 @@ public:
     }
 
 private:
-    struct Lane {
-        TransformerChannel input;
-        SidechainFilter keyFilter;
-        SidechainFilter opticalFilter;
-        OpticalChannel optical;
-        SidechainFilter discreteFilter;
-        DiscreteChannel discrete;
-        PolynomialShaper outputShaper;
-        TransformerChannel output;
-        float opticalMeterScale = 1.0f;
-    };
+    // Input transformer, sidechain high-passes and the optical stage: wet, keyFiltered,
+    // opticalSide (gain) and discreteSide (the discrete detector after its high-pass) are filled.
+    // The loop runs the optical stage one frame behind the filters, so that in every iteration the
+    // processor can work on both feedback loops at once; each frame still sees exactly the
+    // arithmetic of the stage order.
+    template <bool kKeyIn> void runFront(const WorkBuffers& buffers, int32_t frames) {
+        const float* __restrict const dry = buffers.dry->data;
+        const float* __restrict const keyInput = buffers.keyIn->data;
+        float* __restrict const keyFiltered = buffers.keyFiltered->data;
+        float* __restrict const wetOut = buffers.wet->data;
+        float* __restrict const opticalOut = buffers.opticalSide->data;
+        float* __restrict const discreteOut = buffers.discreteSide->data;
+        // Working copies that the buffer writes cannot alias, so the states can stay in registers.
+        TransformerStage<V> input = input_;
+        SidechainFilter<V> keyFilter = keyFilter_;
+        SidechainFilter<V> opticalFilter = opticalFilter_;
+        OpticalStage<V> optical = optical_;
+        SidechainFilter<V> discreteFilter = discreteFilter_;
+        RunningRamp<float> keyIn = keyIn_;
+        V wet{}, key{}, detector{}; // the filters' results for the optical stage's next frame
+        for (int32_t n = 0; n <= frames; ++n) {
+            if (n > 0) {
+                const int32_t m = n - 1;
+                const V opticalGain =
+                    optical.template gain<kKeyIn>(detector, key, broadcast<V>(keyIn.next()));
+                const V w = optical.apply(wet, opticalGain);
+                storeFrame(discreteOut, m, discreteFilter.process(w));
+                storeFrame(wetOut, m, w);
+                storeFrame(keyFiltered, m, key);
+                storeFrame(opticalOut, m, opticalGain);
+            }
+            if (n < frames) {
+                wet = input.process(loadFrame(dry, n));
+                key = keyFilter.process(loadFrame(keyInput, n));
+                detector = optical.detect(opticalFilter.process(wet));
+            }
+        }
+        input_ = input, keyFilter_ = keyFilter, opticalFilter_ = opticalFilter, optical_ = optical;
+        discreteFilter_ = discreteFilter;
+    }
 
-    // Stereo mode: the discrete detector sees the channel average, the key its plain sum.
-    void linkDetectors(float* detector, float* key) const {
+    // Stereo link, discrete gain computer, gain linking, discrete audio path and line stage;
+    // then output shaper, output transformer and mix; then level follower, meter scaling, meter
+    // sources and needles. The three run one frame apart in the loop (see runFront).
+    template <bool kKeyIn> void runBack(const WorkBuffers& buffers, int32_t frames) {
+        float* __restrict const dry = buffers.dry->data;
+        float* __restrict const keyFiltered = buffers.keyFiltered->data;
+        float* __restrict const wet = buffers.wet->data;
+        float* __restrict const opticalSide = buffers.opticalSide->data;
+        float* __restrict const discreteSide = buffers.discreteSide->data;
+        float* __restrict const meterOut = buffers.meterSource->data;
+        DiscreteStage<V> discrete = discrete_;
+        const PolynomialShaper<V> outputShaper = outputShaper_;
+        TransformerStage<V> output = output_;
+        // The key-in ramp runs again from the start the optical stage saw, so both stages see the
+        // same values; this pass stores it.
+        RunningRamp<float> keyIn = keyIn_, link = link_, mix = mix_, hardwire = hardwire_;
+        LevelFollower follower = follower_;
+        Needle needle1 = needles_[0], needle2 = needles_[1];
+        const V linkLanes = afterFirstLane_;
+        const V meterScale = opticalMeterScale_;
+        // A link amount of 0 leaves every channel's gain as it is, exactly.
+        const bool gainLinking = channels_ > 1 && !(link.value == 0.0f && link.increment == 0.0f);
+        V toOutput{}, toMeters{};
+        for (int32_t n = 0; n < frames + 2; ++n) {
+            if (n >= 2) {
+                const int32_t m = n - 2;
+                follower.process(laneSum(toMeters) * inverseChannels_);
+                const V scaledWet = toMeters * vuScale_;
+                const V scaledOptical = loadFrame(opticalSide, m) * meterScale;
+                const V discreteGain = loadFrame(discreteSide, m);
+                const float source1 = meterSource(0, scaledWet, scaledOptical, discreteGain);
+                const float source2 = meterSource(1, scaledWet, scaledOptical, discreteGain);
+                needle1.process(source1);
+                needle2.process(source2);
+                storeFrame(wet, m, scaledWet);
+                storeFrame(opticalSide, m, scaledOptical);
+                meterOut[2 * m] = source1;
+                meterOut[2 * m + 1] = source2;
+            }
+            if (n >= 1 && n <= frames) {
+                const int32_t m = n - 1;
+                toMeters = output.process(outputShaper.process(toOutput));
+                const float mixAmount = mix.next();
+                const float hardwireAmount = hardwire.next();
+                const V x = loadFrame(dry, m);
+                storeFrame(dry, m, x + (toMeters - x) * mixAmount * hardwireAmount);
+            }
+            if (n < frames) {
+                const V keyAmount = broadcast<V>(keyIn.next());
+                V detector = loadFrame(discreteSide, n);
+                V key = loadFrame(keyFiltered, n);
+                if (linked_) {
+                    // Stereo mode: the discrete detector sees the channel average, the key its plain sum.
+                    detector = broadcast<V>(laneSum(detector) * inverseChannels_);
+                    key = broadcast<V>(laneSum(key));
+                    storeFrame(keyFiltered, n, key);
+                }
+                V discreteGain = discrete.template gain<kKeyIn>(detector, key, keyAmount);
+                const float linkAmount = link.next();
+                if (gainLinking) {
+                    const V first = broadcast<V>(lane(discreteGain, 0));
+                    discreteGain =
+                        linkLanes > 0.0f ? (first - discreteGain) * linkAmount + discreteGain : discreteGain;
+                }
+                storeFrame(discreteSide, n, discreteGain);
+                toOutput = discrete.lineStage(discrete.apply(loadFrame(wet, n), discreteGain));
+            }
+        }
+        discrete_ = discrete, output_ = output;
+        keyIn_ = keyIn, link_ = link, mix_ = mix, hardwire_ = hardwire;
+        follower_ = follower;
+        needles_[0] = needle1, needles_[1] = needle2;
+    }
+
+    V loadFrame(const float* buffer, int32_t n) const {
         const int C = channels_;
-        float detectorSum = detector[0];
-        float keySum = key[0];
-        for (int k = 1; k < C; ++k) {
-            detectorSum += detector[k];
-            keySum += key[k];
+        if constexpr (kFixed == 1) {
+            return buffer[n];
+        } else if constexpr (kFixed == 2) {
+            // Lane by lane: a single 8-byte copy into the vector goes through the stack here.
+            return V{buffer[2 * n], buffer[2 * n + 1]};
+        } else {
+            V v{};
+            for (int k = 0; k < C; ++k)
+                setLane(v, k, buffer[n * C + k]);
+            return v;
         }
-        const float average = detectorSum * inverseChannels_;
-        for (int k = 0; k < C; ++k) {
-            detector[k] = average;
-            key[k] = keySum;
+    }
+
+    void storeFrame(float* buffer, int32_t n, const V& v) const {
+        if constexpr (kFixed == 2) {
+            std::memcpy(buffer + 2 * n, &v, 2 * sizeof(float));
+            return;
         }
+        const int C = channels_;
+        for (int k = 0; k < C; ++k)
+            buffer[n * C + k] = lane(v, k);
+    }
+
+    // The channels added in order, first to last.
+    float laneSum(const V& v) const {
+        float sum = lane(v, 0);
+        for (int k = 1; k < channels_; ++k)
+            sum += lane(v, k);
+        return sum;
     }
 
     // With two channels meter m shows channel m; otherwise the loudest channel or the deepest
     // gain reduction.
-    float meterSource(int m, const float* wet, const float* opticalGain, const float* discreteGain) const {
+    float meterSource(int m, const V& wet, const V& opticalGain, const V& discreteGain) const {
         const int C = channels_;
         const int32_t select = select_[m];
         if (C == 2) {
-            if (select == Layout::kMeterOptical) return opticalGain[m];
-            if (select == Layout::kMeterDiscrete) return discreteGain[m];
-            return wet[m];
+            if (select == Layout::kMeterOptical) return lane(opticalGain, m);
+            if (select == Layout::kMeterDiscrete) return lane(discreteGain, m);
+            return lane(wet, m);
         }
         if (select == Layout::kMeterOutput) {
             float loudest = 0.0f;
             for (int k = 0; k < C; ++k)
-                loudest = atLeast(magnitude(wet[k]), loudest);
+                loudest = atLeast(magnitude(lane(wet, k)), loudest);
             return loudest;
         }
-        const float* gain = select == Layout::kMeterOptical ? opticalGain : discreteGain;
+        const V& gain = select == Layout::kMeterOptical ? opticalGain : discreteGain;
         float deepest = 1.0f;
         for (int k = 0; k < C; ++k)
-            deepest = atMost(gain[k], deepest);
+            deepest = atMost(lane(gain, k), deepest);
         return deepest;
     }
 
     ContextView& view_;
     const int channels_;
-    Lane lanes_[kLanes];
-    OpticalConstants optical_{};
-    DiscreteConstants discrete_{};
-    RunningRamp keyIn_;
-    RunningRamp link_;
-    RunningRamp mix_;
-    RunningRamp hardwire_;
+    TransformerStage<V> input_;
+    SidechainFilter<V> keyFilter_;
+    SidechainFilter<V> opticalFilter_;
+    OpticalStage<V> optical_;
+    SidechainFilter<V> discreteFilter_;
+    DiscreteStage<V> discrete_;
+    PolynomialShaper<V> outputShaper_;
+    TransformerStage<V> output_;
+    V opticalMeterScale_{};
+    V afterFirstLane_{}; // 1 in every lane but the first
+    RunningRamp<float> keyIn_;
+    RunningRamp<float> link_;
+    RunningRamp<float> mix_;
+    RunningRamp<float> hardwire_;
     LevelFollower follower_;
     Needle needles_[2];
     int32_t select_[2] = {};

@@ -273,20 +273,18 @@ TEST(StageSwitches, OpticalAndDiscreteOutReturnTheStageInput) {
     s.opticalIn = false;
     s.discreteIn = false;
     StageFixture f(s);
-    const auto opticalConstants = Kernel::OpticalConstants::load(f.view);
-    const auto discreteConstants = Kernel::DiscreteConstants::load(f.view);
-    Kernel::OpticalChannel optical;
-    optical.load(f.view, 0, 2);
-    Kernel::DiscreteChannel discrete;
-    discrete.load(f.view, 0);
+    Kernel::OpticalStage<float> optical;
+    optical.load(f.view, 2);
+    Kernel::DiscreteStage<float> discrete;
+    discrete.load(f.view, 2);
     const std::vector<float> x = noise(3.0, 2000, 5);
     for (float v : x) {
-        const float g = optical.gain(v, 0.0f, 0.0f, opticalConstants);
-        EXPECT_EQ(optical.apply(v, g, opticalConstants), v);
+        const float g = optical.gain(v, 0.0f, 0.0f);
+        EXPECT_EQ(optical.apply(v, g), v);
         EXPECT_EQ(optical.light, 4e-7f); // the detector sees nothing
-        const float d = discrete.gain(v, 0.0f, 0.0f, discreteConstants);
+        const float d = discrete.gain(v, 0.0f, 0.0f);
         EXPECT_EQ(d, 1.0f);
-        EXPECT_EQ(discrete.apply(v, d, discreteConstants), v);
+        EXPECT_EQ(discrete.apply(v, d), v);
     }
 }
 
@@ -319,8 +317,8 @@ TEST(Transformer, FullScaleLowFrequencySaturatesTheInputTransformer) {
     };
     auto drive = [](double frequency) {
         StageFixture f(KernelSettings{});
-        Kernel::TransformerChannel input;
-        input.load(f.view, 0, 0, 2);
+        Kernel::TransformerStage<float> input;
+        input.load(f.view, 0, 2);
         input.gain = {1.0f, 0.0f};
         const std::vector<float> x = sine(frequency, 1.0, kFs, 48000);
         std::vector<float> y(x.size());
@@ -343,8 +341,8 @@ TEST(Transformer, FullScaleLowFrequencySaturatesTheInputTransformer) {
 
 TEST(Transformer, FluxAtTheClampSilencesTheSample) {
     StageFixture f(KernelSettings{});
-    Kernel::TransformerChannel input;
-    input.load(f.view, 0, 0, 2);
+    Kernel::TransformerStage<float> input;
+    input.load(f.view, 0, 2);
     input.flux = 1.0f;
     input.gain = {1.0f, 0.0f};
     // (1 - 1^8) x = 0 enters the filters, whose states are empty.
