@@ -66,7 +66,7 @@ void AUAdapter::buildFactoryPresetList() {
             size = ask();
         }
         CFStringRef presetName = nullptr;
-        if (size <= scratchCapacity_ && name[0] != 0)
+        if (size <= scratchCapacity_)
             presetName = CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingUTF8);
         if (presetName == nullptr)
             presetName = CFStringCreateWithCString(kCFAllocatorDefault, "Untitled", kCFStringEncodingUTF8);

@@ -39,8 +39,10 @@ ListenerTable& table() {
 }
 
 bool isRegistered(ListenerTable& t, AUListenerBase* listener) {
-    return listener != nullptr && !listener->disposed &&
-           std::find(t.listeners.begin(), t.listeners.end(), listener) != t.listeners.end();
+    // Membership first: a stale handle is only compared, never read.
+    return listener != nullptr &&
+           std::find(t.listeners.begin(), t.listeners.end(), listener) != t.listeners.end() &&
+           !listener->disposed;
 }
 
 void sweep(ListenerTable& t) {

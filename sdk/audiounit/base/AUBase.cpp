@@ -119,10 +119,16 @@ AUOutputElement* AUBase::GetOutput(AudioUnitElement inElement) {
 // Formats -----------------------------------------------------------------------------------
 
 bool AUBase::ValidFormat(AudioUnitScope, AudioUnitElement, const AudioStreamBasicDescription& format) {
-    return format.mFormatID == kAudioFormatLinearPCM && format.mSampleRate > 0.0 &&
-           format.mSampleRate <= 1.0e7 && format.mChannelsPerFrame >= 1 &&
-           format.mChannelsPerFrame <= kMaxChannelsPerElement && format.mBytesPerFrame >= 1 &&
-           format.mBytesPerFrame <= 8 * kMaxChannelsPerElement && format.mFramesPerPacket == 1;
+    if (format.mFormatID != kAudioFormatLinearPCM || !(format.mSampleRate > 0.0) ||
+        format.mSampleRate > 1.0e7 || format.mChannelsPerFrame < 1 ||
+        format.mChannelsPerFrame > kMaxChannelsPerElement || format.mFramesPerPacket != 1)
+        return false;
+    // Samples of one to eight bytes: the buffers of any valid format can be allocated.
+    const bool interleaved = (format.mFormatFlags & kAudioFormatFlagIsNonInterleaved) == 0;
+    const UInt32 channelsPerFrame = interleaved ? format.mChannelsPerFrame : 1;
+    if (format.mBytesPerFrame % channelsPerFrame != 0) return false;
+    const UInt32 bytesPerSample = format.mBytesPerFrame / channelsPerFrame;
+    return bytesPerSample >= 1 && bytesPerSample <= 8;
 }
 
 OSStatus AUBase::ChangeStreamFormat(AudioUnitScope inScope, AudioUnitElement inElement,
