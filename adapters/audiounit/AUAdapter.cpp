@@ -74,10 +74,6 @@ void AUAdapter::buildFactoryPresetList() {
     }
 }
 
-// Writing the preset files belongs with the state and preset-file support; until then an
-// instance writes none.
-void AUAdapter::writeFactoryPresetFiles() {}
-
 namespace {
 
 AudioStreamBasicDescription withChannels(const AudioStreamBasicDescription& format, UInt32 channels) {

@@ -62,6 +62,10 @@ public:
     OSStatus SetMaxFramesPerSlice(UInt32 nFrames) override;
     bool IsBypassEffect() override;
     void SetBypassEffect(bool inFlag) override;
+    OSStatus SaveState(CFPropertyListRef* outData) override;
+    OSStatus RestoreState(CFPropertyListRef inData) override;
+    OSStatus GetPresets(CFArrayRef* outData) const override;
+    OSStatus NewFactoryPresetSet(const AUPreset& inNewFactoryPreset) override;
 
     // The adapter's own operations.
     // Every 0.04 s on the main run loop: host time polling and the effect's idle notification.
@@ -120,6 +124,23 @@ private:
     void flushDeferredParameterChanges();
     OSStatus copyBusToOutput(UInt32 bus, UInt32 frames);
     void pollHostTime();
+    void followHostTransport(bool treatFailureAsPlaying);
+    // Output pointers of every bus for the effect; false when a buffer is missing.
+    bool gatherBusOutputs(float** outputs, int32_t buses, int32_t stride) const;
+    // Channels per output bus in the bus buffers, and the buses rendered.
+    int32_t busStride();
+    int32_t renderedBusCount();
+    void zeroOutputs(float* const* outputs, int32_t count, UInt32 frames) const;
+
+    // State and preset files.
+    // The class-info dictionary for a state chunk; null when a part cannot be made.
+    CFMutableDictionaryRef createClassInfo(const AudioComponentDescription& description, const uint8_t* chunk,
+                                           int32_t size, CFStringRef name) const;
+    // Fills the scratch buffer with the effect's state chunk; its size, or 0 when there is none.
+    int32_t saveStateToScratch();
+    // Fills the scratch buffer with a factory preset's chunk; its size, 0 when there is none, and
+    // -1 when it does not fit even in a grown buffer.
+    int32_t factoryPresetToScratch(int32_t index);
 
     // Factory preset records with their retained names.
     class PresetList {
@@ -153,9 +174,11 @@ private:
     int32_t scratchCapacity_ = -1;
     int32_t inputChannelMap_[kMaxChannelsPerBus];
     int32_t outputChannelMap_[kMaxChannelsPerBus];
-    std::vector<float> silence_;
-    std::vector<float> spare_;
+    std::unique_ptr<float[]> silence_;
+    std::unique_ptr<float[]> spare_;
     int32_t allocatedFrames_ = -1;
+    // Bus buffers allocated (each of allocatedFrames_ floats).
+    int32_t allocatedBusBuffers_ = 0;
     std::atomic<int32_t> lastHostSetParameter_{-1};
     bool resetDuringSilence_ = false;
     bool transportPlaying_ = false;

@@ -1,45 +1,232 @@
 #include <cstring>
+#include <new>
 
 #include "adapters/audiounit/AUAdapter.h"
+#include "adapters/audiounit/AUAdapterDenormals.h"
+#include "adapters/audiounit/AUAdapterRouting.h"
 #include "framework/dsp/TQDSPFloatHost.h"
+#include "framework/platform/TQPlatform.h"
 
-// The render path and the host-time polling. What the host hears is filled in by the
-// processing path; until then each block is passed on as silence once the effect has seen
-// its first render.
+// The render path and the host-time polling. Everything the render thread touches is allocated
+// in ReallocateBuffers; Render itself allocates nothing and takes no lock.
+
+namespace {
+
+constexpr AudioUnitRenderActionFlags kSilence = kAudioUnitRenderAction_OutputIsSilence;
+
+} // namespace
+
+int32_t AUAdapter::busStride() {
+    AUOutputElement* output = GetOutput(0);
+    const auto channels = output != nullptr ? static_cast<int32_t>(output->NumberChannels()) : 0;
+    return channels < kMaxChannelsPerBus ? channels : kMaxChannelsPerBus;
+}
+
+int32_t AUAdapter::renderedBusCount() {
+    const int32_t effectBuses = effect_->getNumOutputBuses();
+    AUScope* outputs = GetScope(kAudioUnitScope_Output);
+    const auto elements = outputs != nullptr ? static_cast<int32_t>(outputs->GetNumberOfElements()) : 0;
+    const int32_t buses = effectBuses < elements ? effectBuses : elements;
+    return buses > 0 ? buses : 0;
+}
 
 OSStatus AUAdapter::ReallocateBuffers() {
+    // The processor query caches its answer; asked here, the render thread only reads it.
+    (void)cpuFeatures();
+    const int32_t blockSize = effect_->getBlockSize();
+    const auto maxFrames = static_cast<int32_t>(GetMaxFramesPerSlice());
+    const int32_t frames = blockSize > maxFrames ? blockSize : maxFrames;
+    const int64_t wanted = static_cast<int64_t>(busStride()) * renderedBusCount();
+    const auto busBuffers = static_cast<int32_t>(wanted < kMaxBusBuffers ? wanted : kMaxBusBuffers);
+
+    // Grows with the block and with the channel or bus count; never shrinks.
+    if (frames > allocatedFrames_ || busBuffers > allocatedBusBuffers_) {
+        const int32_t size = frames > allocatedFrames_ ? frames : allocatedFrames_;
+        const int32_t count = busBuffers > allocatedBusBuffers_ ? busBuffers : allocatedBusBuffers_;
+        const auto floats = static_cast<size_t>(size > 0 ? size : 1);
+        std::unique_ptr<float[]> silence(new (std::nothrow) float[floats]());
+        std::unique_ptr<float[]> spare(new (std::nothrow) float[floats]());
+        std::unique_ptr<float[]> fresh[kMaxBusBuffers];
+        bool complete = silence != nullptr && spare != nullptr;
+        for (int32_t i = 0; i < count && complete; ++i) {
+            fresh[i].reset(new (std::nothrow) float[floats]());
+            complete = fresh[i] != nullptr;
+        }
+        if (!complete) return kAudio_MemFullError;
+        silence_ = std::move(silence);
+        spare_ = std::move(spare);
+        for (int32_t i = 0; i < count; ++i)
+            busBuffers_[i] = std::move(fresh[i]);
+        allocatedFrames_ = size;
+        allocatedBusBuffers_ = count;
+    }
     return AUMIDIEffectBase::ReallocateBuffers();
 }
 
 OSStatus AUAdapter::RenderBus(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
                               UInt32 inBusNumber, UInt32 inNumberFrames) {
     if (inTimeStamp.mSampleTime != GetLastRenderSampleTime()) {
-        SetLastRenderSampleTime(inTimeStamp.mSampleTime);
+        // An empty block covers no time: a block at the same time stamp still renders.
+        if (inNumberFrames > 0) SetLastRenderSampleTime(inTimeStamp.mSampleTime);
         const OSStatus status = Render(ioActionFlags, inTimeStamp, inNumberFrames);
         if (status != noErr) return status;
     }
     return copyBusToOutput(inBusNumber, inNumberFrames);
 }
 
+OSStatus AUAdapter::copyBusToOutput(UInt32 bus, UInt32 frames) {
+    AUOutputElement* output = GetOutput(bus);
+    if (output == nullptr) return kAudioUnitErr_InvalidElement;
+    // Frames beyond the buffers cannot have been rendered: the host then hears silence.
+    const bool rendered = allocatedFrames_ >= 0 && frames <= static_cast<UInt32>(allocatedFrames_);
+    float* buffers[kMaxBusBuffers];
+    for (int32_t i = 0; i < kMaxBusBuffers; ++i)
+        buffers[i] = rendered && i < allocatedBusBuffers_ ? busBuffers_[i].get() : nullptr;
+    AUAdapterRouting::copyBusToHost(buffers, allocatedBusBuffers_, busStride(), static_cast<int32_t>(bus),
+                                    bus == 0 ? outputChannelMap_ : nullptr, output->GetBufferList(), frames);
+    return noErr;
+}
+
+bool AUAdapter::gatherBusOutputs(float** outputs, int32_t buses, int32_t stride) const {
+    for (int32_t b = 0; b < buses; ++b) {
+        for (int32_t k = 0; k < stride; ++k) {
+            const int32_t i = b * stride + k;
+            if (i >= kMaxBusBuffers || i >= allocatedBusBuffers_ || busBuffers_[i] == nullptr) return false;
+            outputs[i] = busBuffers_[i].get();
+        }
+    }
+    return true;
+}
+
+void AUAdapter::zeroOutputs(float* const* outputs, int32_t count, UInt32 frames) const {
+    for (int32_t i = 0; i < count; ++i)
+        if (outputs[i] != nullptr) std::memset(outputs[i], 0, sizeof(float) * frames);
+}
+
+void AUAdapter::followHostTransport(bool treatFailureAsPlaying) {
+    Boolean playing = false;
+    const OSStatus status = CallHostTransportState(&playing, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (status != noErr && !treatFailureAsPlaying) return;
+    if (status != noErr || playing) {
+        if (!transportPlaying_) {
+            effect_->transportStarted();
+            transportPlaying_ = true;
+        }
+    } else if (transportPlaying_) {
+        effect_->transportStopped();
+        transportPlaying_ = false;
+    }
+}
+
 OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
                            UInt32 inNumberFrames) {
-    (void)inNumberFrames;
     renderTimeStamp_ = inTimeStamp;
+    const uint32_t features = effect_->getFeatureFlags();
+    const bool generator = (features & kTQFeatureGenerator) != 0;
+    const bool keyInput = (features & kTQFeatureKeyInput) != 0;
+    const int32_t buses = renderedBusCount();
+    const auto frames = static_cast<int32_t>(inNumberFrames);
+
     if (firstRenderPending_) {
         effect_->reset();
         firstRenderPending_ = false;
     }
-    ioActionFlags |= kAudioUnitRenderAction_OutputIsSilence;
-    return noErr;
-}
+    if (generator && midi_ != nullptr) midi_->sendAllNotesOff();
 
-OSStatus AUAdapter::copyBusToOutput(UInt32 bus, UInt32 frames) {
-    AUOutputElement* output = GetOutput(bus);
+    // A host that tells nothing about its transport counts as playing.
+    followHostTransport(true);
+    pollHostTime();
+
+    AUInputElement* input = GetInput(0);
+    const bool inputConnected = input != nullptr && input->IsActive();
+    if (!inputConnected && !generator) return kAudioUnitErr_NoConnection;
+
+    // Only the sources say whether their audio is silent.
+    bool silent = false;
+    const AudioBufferList* mainList = nullptr;
+    if (inputConnected && (!generator || keyInput)) {
+        AudioUnitRenderActionFlags pulled = ioActionFlags & ~kSilence;
+        const OSStatus status = input->PullInput(pulled, inTimeStamp, 0, inNumberFrames);
+        if (status == noErr) {
+            mainList = &input->GetBufferList();
+            silent = (pulled & kSilence) != 0 && (features & kTQFeatureProcessSilence) == 0;
+        } else if (!generator) {
+            return status;
+        }
+    }
+
+    AUOutputElement* output = GetOutput(0);
     if (output == nullptr) return kAudioUnitErr_InvalidElement;
-    AudioBufferList& list = output->GetBufferList();
-    const size_t bytes = static_cast<size_t>(frames) * output->GetStreamFormat().mBytesPerFrame;
-    for (UInt32 i = 0; i < list.mNumberBuffers; ++i)
-        if (list.mBuffers[i].mData != nullptr) std::memset(list.mBuffers[i].mData, 0, bytes);
+    // In place only where the lists match: each output channel then takes its input's buffer.
+    if (ProcessesInPlace() && !generator && mainList != nullptr &&
+        mainList->mNumberBuffers == output->NumberBuffers()) {
+        const OSStatus status = UseInputBuffersForOutput(*input, *output);
+        if (status != noErr) return status;
+    }
+
+    const AudioBufferList* keyList = nullptr;
+    AUInputElement* key = keyInput && !generator ? GetInput(1) : nullptr;
+    if (key != nullptr && key->IsActive()) {
+        AudioUnitRenderActionFlags keyFlags = ioActionFlags & ~kSilence;
+        const OSStatus status = key->PullInput(keyFlags, inTimeStamp, 1, inNumberFrames);
+        if (status != noErr) return status;
+        keyList = &key->GetBufferList();
+        silent = silent && (keyFlags & kSilence) != 0;
+    }
+
+    if (silent)
+        ioActionFlags |= kSilence;
+    else
+        ioActionFlags &= ~kSilence;
+
+    const int32_t stride = busStride();
+    float* inputs[AUAdapterRouting::kInputPointers];
+    float* outputs[kMaxBusBuffers] = {};
+    const bool allocated = silence_ != nullptr && spare_ != nullptr && frames <= allocatedFrames_ &&
+                           gatherBusOutputs(outputs, buses, stride);
+    if (!allocated) {
+        effect_->blockProcessed();
+        return noErr;
+    }
+    int32_t outputCount = buses * stride;
+    if (outputCount > kMaxBusBuffers) outputCount = kMaxBusBuffers;
+
+    effect_->onReset();
+    effect_->notifyHost16(0, 0, 0);
+    AUAdapterRouting::routeInputs(mainList, keyList, inputChannelMap_, silence_.get(), inputs);
+
+    if (frames > 0 && !silent) {
+        bool processed = false;
+        {
+            const AUDenormalScope denormals(cpuFeatures());
+            if (effect_->canProcess(frames)) {
+                effect_->setMaxBlockSize(&frames);
+                if (dspHost_ != nullptr)
+                    processThroughDSPHost(inputs, outputs, frames);
+                else
+                    processDirect(inputs, outputs, frames);
+                processed = true;
+            }
+        }
+        if (processed) {
+            // The effect fills as many outputs as it has inputs: a mono signal goes to both sides.
+            if (effect_->getNumInputChannels() == 1 && effect_->getNumOutputChannels() == 2 && stride >= 2)
+                std::memcpy(outputs[1], outputs[0], sizeof(float) * inNumberFrames);
+        } else {
+            // What the host hears for a block the effect refused.
+            zeroOutputs(outputs, outputCount, inNumberFrames);
+            ioActionFlags |= kSilence;
+        }
+        resetDuringSilence_ = false;
+    } else if (frames > 0) {
+        if (!resetDuringSilence_) {
+            effect_->reset();
+            resetDuringSilence_ = true;
+        }
+        zeroOutputs(outputs, outputCount, inNumberFrames);
+    }
+
+    effect_->notifyHost17(0, 0, 0);
     return noErr;
 }
 
@@ -64,16 +251,7 @@ void AUAdapter::timerFired() {
         effect_->blockProcessed();
         return;
     }
-    Boolean playing = false;
-    if (CallHostTransportState(&playing, nullptr, nullptr, nullptr, nullptr, nullptr) == noErr) {
-        if (playing && !transportPlaying_) {
-            effect_->transportStarted();
-            transportPlaying_ = true;
-        } else if (!playing && transportPlaying_) {
-            effect_->transportStopped();
-            transportPlaying_ = false;
-        }
-    }
+    followHostTransport(false);
     effect_->setHostFlag(!renderTimeAdvanced());
     pollHostTime();
     effect_->blockProcessed();

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -17,7 +18,23 @@ void pumpMainRunLoop(double seconds) {
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, seconds, false);
 }
 
+// A host's input: silence. The unit renders only with its main input connected.
+OSStatus silentInput(void*, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32, UInt32 frames,
+                     AudioBufferList* data) {
+    for (UInt32 i = 0; i < data->mNumberBuffers; ++i)
+        std::memset(data->mBuffers[i].mData, 0, frames * sizeof(float));
+    *flags |= kAudioUnitRenderAction_OutputIsSilence;
+    return noErr;
+}
+
+void connectSilentInput(AudioUnit unit) {
+    const AURenderCallbackStruct callback{silentInput, nullptr};
+    EXPECT_EQ(setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback),
+              noErr);
+}
+
 OSStatus renderOnce(AudioUnit unit, Float64 sampleTime, UInt32 frames) {
+    connectSilentInput(unit);
     AudioTimeStamp timeStamp{};
     timeStamp.mSampleTime = sampleTime;
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
@@ -229,6 +246,9 @@ TEST(OpenClose, TimerRunsOnTheMainRunLoopEvenForUnitsOpenedElsewhere) {
         ASSERT_EQ(renderOnce(*unit, 0, 64), noErr);
     });
     opener.join();
+    // The render itself asked on its own thread; from here on only the timer asks.
+    probe.calls = 0;
+    probe.onMainThread = true;
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (probe.calls == 0 && Clock::now() < deadline)
         pumpMainRunLoop(0.02);

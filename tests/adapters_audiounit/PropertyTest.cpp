@@ -3,11 +3,27 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "HostFixture.h"
 
 namespace {
+
+// A host's input: silence. The unit renders only with its main input connected.
+OSStatus silentInput(void*, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32, UInt32 frames,
+                     AudioBufferList* data) {
+    for (UInt32 i = 0; i < data->mNumberBuffers; ++i)
+        std::memset(data->mBuffers[i].mData, 0, frames * sizeof(float));
+    *flags |= kAudioUnitRenderAction_OutputIsSilence;
+    return noErr;
+}
+
+void connectSilentInput(AudioUnit unit) {
+    const AURenderCallbackStruct callback{silentInput, nullptr};
+    EXPECT_EQ(setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback),
+              noErr);
+}
 
 AudioStreamBasicDescription floatFormat(UInt32 channels, Float64 rate = 44100.0) {
     AudioStreamBasicDescription format{};
@@ -325,6 +341,7 @@ TEST(Properties, RenderRefusesMoreFramesThanTheMaximum) {
                           UInt32{256}),
               noErr);
     ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+    connectSilentInput(unit);
     AudioTimeStamp timeStamp{};
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
     AudioUnitRenderActionFlags flags = 0;
