@@ -65,7 +65,7 @@ TEST_F(ToolErrors, EachProblemIsOneLineWithTheExitCodeOfItsKind) {
         expectFailure(result, c.exitCode, c.part);
         EXPECT_NE(access(path("out.wav").c_str(), F_OK), 0);
     }
-    EXPECT_EQ(contents("in.wav"), original);
+    EXPECT_TRUE(contents("in.wav") == original) << "the input file changed";
     // No temporary file is left anywhere.
     for (const std::string& name : folder().entries())
         EXPECT_EQ(name.find(".velmoranmc-"), std::string::npos) << name;

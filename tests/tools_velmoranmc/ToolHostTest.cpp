@@ -2,12 +2,10 @@
 
 #include "ToolFixture.h"
 
-// These open the component this build made, as the tool does by default. They are disabled
-// (DISABLED_) until the adapter renders audio and hands out its state and factory presets;
-// run them with --gtest_also_run_disabled_tests.
+// These open the component this build made, as the tool does by default.
 class ToolHost : public ToolTest {};
 
-TEST_F(ToolHost, DISABLED_ListsTheFactoryPresets) {
+TEST_F(ToolHost, ListsTheFactoryPresets) {
     const ToolResult result = run({"presets"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = linesOf(result.out);
@@ -17,7 +15,7 @@ TEST_F(ToolHost, DISABLED_ListsTheFactoryPresets) {
     EXPECT_EQ(lines[30], " 30  Vox Optical Nickel");
 }
 
-TEST_F(ToolHost, DISABLED_ParamsShowsIdentifiersNamesStepsDefaultsAndMeters) {
+TEST_F(ToolHost, ParamsShowsIdentifiersNamesStepsDefaultsAndMeters) {
     const ToolResult result = run({"params"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(linesOf(result.out).size(), 1u + 33u);
@@ -44,7 +42,7 @@ TEST_F(ToolHost, DISABLED_ParamsShowsIdentifiersNamesStepsDefaultsAndMeters) {
     EXPECT_EQ(table.at("31")[1], "meter");
 }
 
-TEST_F(ToolHost, DISABLED_SetTakesIdentifiersNamesIndicesAndTheTextsShown) {
+TEST_F(ToolHost, SetTakesIdentifiersNamesIndicesAndTheTextsShown) {
     const ToolResult result =
         run({"params",  "--set",   "DRa1=4:1",    "--set",          "Discrete Ratio 2=flood",
              "--set",   "11=Iron", "--set",       "Link=Dual Mono", "--set",
@@ -63,7 +61,7 @@ TEST_F(ToolHost, DISABLED_SetTakesIdentifiersNamesIndicesAndTheTextsShown) {
     }
 }
 
-TEST_F(ToolHost, DISABLED_RefusesUnknownPresetsParametersAndValues) {
+TEST_F(ToolHost, RefusesUnknownPresetsParametersAndValues) {
     ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.5)));
     ASSERT_TRUE(writeAudio(path("three.wav"), makeProgramme(3, 0.5)));
     writeText("other.aupreset",
@@ -102,7 +100,7 @@ TEST_F(ToolHost, DISABLED_RefusesUnknownPresetsParametersAndValues) {
     }
 }
 
-TEST_F(ToolHost, DISABLED_RendersStereoAndMonoInTheFormatOfTheExtension) {
+TEST_F(ToolHost, RendersStereoAndMonoInTheFormatOfTheExtension) {
     ASSERT_TRUE(writeAudio(path("stereo.wav"), makeProgramme(2, 1.0)));
     ASSERT_TRUE(writeAudio(path("mono.flac"), makeProgramme(1, 1.0, 48000)));
     const ToolResult stereo = run({"render", "stereo.wav", "out.flac", "--preset", "Buss Medium"});
@@ -113,8 +111,11 @@ TEST_F(ToolHost, DISABLED_RendersStereoAndMonoInTheFormatOfTheExtension) {
     EXPECT_EQ(out.frames(), 44100u);
     EXPECT_NE(stereo.out.find("settings  preset \"Buss Medium\""), std::string::npos) << stereo.out;
     EXPECT_NE(stereo.out.find("loudness: K-weighted, gated integrated loudness (LUFS)"), std::string::npos);
-    EXPECT_NE(stereo.out.find("VU Meter 1 (Optical)        largest gain reduction"), std::string::npos)
-        << stereo.out;
+    bool meterLine = false;
+    for (const std::string& line : linesOf(stereo.out))
+        meterLine = meterLine || (line.find("VU Meter 1 (Optical)") != std::string::npos &&
+                                  line.find("largest gain reduction") != std::string::npos);
+    EXPECT_TRUE(meterLine) << stereo.out;
     EXPECT_NE(stereo.out.find("clipped samples (above 0 dBFS): in 0, out"), std::string::npos) << stereo.out;
 
     const ToolResult mono = run({"render", "mono.flac", "mono-out.wav", "--block", "333"});
@@ -126,7 +127,7 @@ TEST_F(ToolHost, DISABLED_RendersStereoAndMonoInTheFormatOfTheExtension) {
     EXPECT_GT(largestDifference(monoOut, audioOf("mono.flac")), 1e-3) << "the compressor changed nothing";
 }
 
-TEST_F(ToolHost, DISABLED_SavedStateRendersAndListsLikeTheSettingsItCameFrom) {
+TEST_F(ToolHost, SavedStateRendersAndListsLikeTheSettingsItCameFrom) {
     ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 1.0)));
     const ToolResult first = run({"render", "in.wav", "a.wav", "--preset", "Buss Dual Mono", "--set",
                                   "DRa1=6:1", "--save-state", "s.aupreset"});
@@ -153,7 +154,7 @@ TEST_F(ToolHost, DISABLED_SavedStateRendersAndListsLikeTheSettingsItCameFrom) {
     EXPECT_EQ(parameterTable(run({"params", "--state", "s.aupreset"}).out).at("DRa2")[3], "2:1");
 }
 
-TEST_F(ToolHost, DISABLED_KeyInputDrivesTheDetectorOnlyWhenKeyInIsOn) {
+TEST_F(ToolHost, KeyInputDrivesTheDetectorOnlyWhenKeyInIsOn) {
     ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 1.0)));
     ASSERT_TRUE(writeAudio(path("silent-key.wav"), makeSilence(1, 0.6)));
     const std::vector<std::string> common = {"--preset", "Drums Smashed"};
@@ -173,7 +174,7 @@ TEST_F(ToolHost, DISABLED_KeyInputDrivesTheDetectorOnlyWhenKeyInIsOn) {
     EXPECT_EQ(largestDifference(audioOf("plain.wav"), audioOf("ignored.wav")), 0.0);
 }
 
-TEST_F(ToolHost, DISABLED_DemoWritesItsProgrammeAndTheRender) {
+TEST_F(ToolHost, DemoWritesItsProgrammeAndTheRender) {
     const ToolResult result = run({"demo"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const TestAudio input = audioOf("velmoranmc-demo/demo-input.wav");
@@ -182,15 +183,15 @@ TEST_F(ToolHost, DISABLED_DemoWritesItsProgrammeAndTheRender) {
     EXPECT_EQ(output.channels.size(), 2u);
     EXPECT_EQ(input.frames(), output.frames());
     EXPECT_GE(input.frames(), 3u * 44100u);
-    EXPECT_NE(result.out.find("preset \"Mastering Medium PGM\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("preset \"Buss Heavy\""), std::string::npos) << result.out;
 
     // Deterministic: a second demo elsewhere gives the same files.
     ASSERT_EQ(run({"demo", "again/deeper"}).exitCode, 0);
-    EXPECT_EQ(contents("again/deeper/demo-input.wav"), contents("velmoranmc-demo/demo-input.wav"));
+    EXPECT_EQ(largestDifference(audioOf("again/deeper/demo-input.wav"), input), 0.0);
     EXPECT_EQ(largestDifference(audioOf("again/deeper/demo-output.wav"), output), 0.0);
 }
 
-TEST_F(ToolHost, DISABLED_InfoShowsTheRegistrationAndTheReport) {
+TEST_F(ToolHost, InfoShowsTheRegistrationAndTheReport) {
     const ToolResult result = run({"info"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* part : {"Component: Corvane: Velmoran Mastering Compressor",
@@ -205,7 +206,7 @@ TEST_F(ToolHost, DISABLED_InfoShowsTheRegistrationAndTheReport) {
 
 // The tool reaches the same product through the Audio Unit system: what it writes must be what
 // the effect and its DSP host produce when driven directly.
-TEST_F(ToolHost, DISABLED_RenderEqualsTheSameRenderDoneInProcess) {
+TEST_F(ToolHost, RenderEqualsTheSameRenderDoneInProcess) {
     const struct {
         int channels;
         const char* preset;
@@ -226,6 +227,6 @@ TEST_F(ToolHost, DISABLED_RenderEqualsTheSameRenderDoneInProcess) {
             run({"render", "in.wav", "out.wav", "--preset", c.preset, "--block", std::to_string(c.block)});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const TestAudio rendered = audioOf("out.wav");
-        EXPECT_LE(largestDifference(rendered, expected), 1e-6);
+        EXPECT_EQ(largestDifference(rendered, expected), 0.0);
     }
 }

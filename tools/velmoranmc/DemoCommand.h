@@ -8,8 +8,9 @@
 
 namespace velmoranmc {
 
-// The factory preset the demo renders through unless told otherwise.
-constexpr const char* kDemoPreset = "Mastering Medium PGM";
+// The factory preset the demo renders through unless told otherwise: bus compression that
+// the programme drives by a few decibels.
+constexpr const char* kDemoPreset = "Buss Heavy";
 constexpr const char* kDemoFolder = "velmoranmc-demo";
 
 // Writes the demo programme as DIR/demo-input.wav, renders it to DIR/demo-output.wav and

@@ -49,7 +49,7 @@ std::string formatDecibels(double value, const char* unit) {
     if (std::isinf(value) && value < 0)
         std::snprintf(text, sizeof text, "-inf %s", unit);
     else
-        std::snprintf(text, sizeof text, "%.1f %s", value, unit);
+        std::snprintf(text, sizeof text, value >= 0.05 ? "+%.1f %s" : "%.1f %s", value, unit);
     return text;
 }
 
