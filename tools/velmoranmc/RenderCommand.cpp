@@ -292,8 +292,11 @@ bool runRender(const RenderRequest& request, ToolError& error) {
             // A gain meter reads 0 VU with no reduction; its lowest reading is the largest reduction.
             double reading = 0;
             std::string shown = text;
-            if (std::sscanf(text.c_str(), "%lf", &reading) == 1)
-                shown = formatDecibels(std::max(0.0, -reading), "dB");
+            if (std::sscanf(text.c_str(), "%lf", &reading) == 1) {
+                char amount[32];
+                std::snprintf(amount, sizeof amount, "%.1f dB", std::max(0.0, -reading));
+                shown = amount;
+            }
             std::printf("  %-24s largest gain reduction %s\n", source.c_str(), shown.c_str());
         }
     }
