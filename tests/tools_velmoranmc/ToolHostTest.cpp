@@ -1,5 +1,8 @@
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "InProcessRender.h"
 #include "ToolFixture.h"
 
 // These open the component this build made, as the tool does by default.
@@ -202,8 +205,6 @@ TEST_F(ToolHost, InfoShowsTheRegistrationAndTheReport) {
         EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
 }
 
-#include "InProcessRender.h"
-
 // The tool reaches the same product through the Audio Unit system: what it writes must be what
 // the effect and its DSP host produce when driven directly.
 TEST_F(ToolHost, RenderEqualsTheSameRenderDoneInProcess) {
@@ -229,4 +230,19 @@ TEST_F(ToolHost, RenderEqualsTheSameRenderDoneInProcess) {
         const TestAudio rendered = audioOf("out.wav");
         EXPECT_EQ(largestDifference(rendered, expected), 0.0);
     }
+}
+
+// A bundle moved elsewhere is found there by --components, and only there.
+TEST_F(ToolHost, ComponentsFolderNamesWhereTheBundleLies) {
+    std::error_code failure;
+    std::filesystem::create_directories(path("elsewhere"), failure);
+    std::filesystem::copy(std::string(VMC_TEST_COMPONENTS_DIR) + "/VelmoranMC.component",
+                          path("elsewhere/VelmoranMC.component"), std::filesystem::copy_options::recursive,
+                          failure);
+    ASSERT_FALSE(failure) << failure.message();
+    const ToolResult result = run({"info", "--components", "elsewhere"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Searched: 'elsewhere'"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Component: Corvane: Velmoran Mastering Compressor"), std::string::npos);
+    EXPECT_EQ(run({"presets", "--components", "elsewhere"}).exitCode, 0);
 }
