@@ -61,11 +61,9 @@ public:
     // buffers what the stages left in them.
     void run(const WorkBuffers& buffers, int32_t frames) {
         if (keyIn_.value == 0.0f && keyIn_.increment == 0.0f) {
-            runFront<false>(buffers, frames);
-            runBack<false>(buffers, frames);
+            runFrames<false>(buffers, frames);
         } else {
-            runFront<true>(buffers, frames);
-            runBack<true>(buffers, frames);
+            runFrames<true>(buffers, frames);
         }
     }
 
@@ -89,117 +87,121 @@ public:
     }
 
 private:
-    // Input transformer, sidechain high-passes and the optical stage: wet, keyFiltered,
-    // opticalSide (gain) and discreteSide (the discrete detector after its high-pass) are filled.
-    // The loop runs the optical stage one frame behind the filters, so that in every iteration the
-    // processor can work on both feedback loops at once; each frame still sees exactly the
-    // arithmetic of the stage order.
-    template <bool kKeyIn> void runFront(const WorkBuffers& buffers, int32_t frames) {
-        const float* __restrict const dry = buffers.dry->data;
+    // What one stage hands to the next, one frame later.
+    struct FilterResult {
+        V wet, key, detector;
+    };
+    struct OpticalResult {
+        V wet, key, detector, gain;
+    };
+    struct DiscreteResult {
+        V wet, gain, opticalGain;
+    };
+    struct OutputResult {
+        V wet, discreteGain, opticalGain;
+    };
+
+    // The whole chain, software-pipelined: in iteration n the filters and input transformer work
+    // on frame n, the optical stage on frame n - 1, the discrete stage on n - 2, the output
+    // transformer and mix on n - 3 and the meters on n - 4. Every frame still passes the stages in
+    // their order with exactly their arithmetic, but the five feedback loops no longer wait for
+    // each other, so the processor runs them side by side.
+    template <bool kKeyIn> void runFrames(const WorkBuffers& buffers, int32_t frames) {
+        float* __restrict const dry = buffers.dry->data;
         const float* __restrict const keyInput = buffers.keyIn->data;
         float* __restrict const keyFiltered = buffers.keyFiltered->data;
         float* __restrict const wetOut = buffers.wet->data;
         float* __restrict const opticalOut = buffers.opticalSide->data;
         float* __restrict const discreteOut = buffers.discreteSide->data;
+        float* __restrict const meterOut = buffers.meterSource->data;
         // Working copies that the buffer writes cannot alias, so the states can stay in registers.
         TransformerStage<V> input = input_;
         SidechainFilter<V> keyFilter = keyFilter_;
         SidechainFilter<V> opticalFilter = opticalFilter_;
         OpticalStage<V> optical = optical_;
         SidechainFilter<V> discreteFilter = discreteFilter_;
-        RunningRamp<float> keyIn = keyIn_;
-        V wet{}, key{}, detector{}; // the filters' results for the optical stage's next frame
-        for (int32_t n = 0; n <= frames; ++n) {
-            if (n > 0) {
-                const int32_t m = n - 1;
-                const V opticalGain =
-                    optical.template gain<kKeyIn>(detector, key, broadcast<V>(keyIn.next()));
-                const V w = optical.apply(wet, opticalGain);
-                storeFrame(discreteOut, m, discreteFilter.process(w));
-                storeFrame(wetOut, m, w);
-                storeFrame(keyFiltered, m, key);
-                storeFrame(opticalOut, m, opticalGain);
-            }
-            if (n < frames) {
-                wet = input.process(loadFrame(dry, n));
-                key = keyFilter.process(loadFrame(keyInput, n));
-                detector = optical.detect(opticalFilter.process(wet));
-            }
-        }
-        input_ = input, keyFilter_ = keyFilter, opticalFilter_ = opticalFilter, optical_ = optical;
-        discreteFilter_ = discreteFilter;
-    }
-
-    // Stereo link, discrete gain computer, gain linking, discrete audio path and line stage;
-    // then output shaper, output transformer and mix; then level follower, meter scaling, meter
-    // sources and needles. The three run one frame apart in the loop (see runFront).
-    template <bool kKeyIn> void runBack(const WorkBuffers& buffers, int32_t frames) {
-        float* __restrict const dry = buffers.dry->data;
-        float* __restrict const keyFiltered = buffers.keyFiltered->data;
-        float* __restrict const wet = buffers.wet->data;
-        float* __restrict const opticalSide = buffers.opticalSide->data;
-        float* __restrict const discreteSide = buffers.discreteSide->data;
-        float* __restrict const meterOut = buffers.meterSource->data;
         DiscreteStage<V> discrete = discrete_;
         const PolynomialShaper<V> outputShaper = outputShaper_;
         TransformerStage<V> output = output_;
-        // The key-in ramp runs again from the start the optical stage saw, so both stages see the
-        // same values; this pass stores it.
-        RunningRamp<float> keyIn = keyIn_, link = link_, mix = mix_, hardwire = hardwire_;
+        // Both gain computers step the key-in ramp from the same start and see the same values;
+        // the discrete stage's copy is the one stored.
+        RunningRamp<float> opticalKeyIn = keyIn_, discreteKeyIn = keyIn_;
+        RunningRamp<float> link = link_, mix = mix_, hardwire = hardwire_;
         LevelFollower follower = follower_;
         Needle needle1 = needles_[0], needle2 = needles_[1];
         const V linkLanes = afterFirstLane_;
         const V meterScale = opticalMeterScale_;
         // A link amount of 0 leaves every channel's gain as it is, exactly.
         const bool gainLinking = channels_ > 1 && !(link.value == 0.0f && link.increment == 0.0f);
-        V toOutput{}, toMeters{};
-        for (int32_t n = 0; n < frames + 2; ++n) {
-            if (n >= 2) {
-                const int32_t m = n - 2;
-                follower.process(laneSum(toMeters) * inverseChannels_);
-                const V scaledWet = toMeters * vuScale_;
-                const V scaledOptical = loadFrame(opticalSide, m) * meterScale;
-                const V discreteGain = loadFrame(discreteSide, m);
-                const float source1 = meterSource(0, scaledWet, scaledOptical, discreteGain);
-                const float source2 = meterSource(1, scaledWet, scaledOptical, discreteGain);
+        FilterResult filtered{};
+        OpticalResult optic{};
+        DiscreteResult discreted{};
+        OutputResult outputted{};
+
+        for (int32_t n = 0; n < frames + 4; ++n) {
+            if (n >= 4) {
+                // Level follower, meter scaling, meter sources and needles.
+                const int32_t m = n - 4;
+                follower.process(laneSum(outputted.wet) * inverseChannels_);
+                const V scaledWet = outputted.wet * vuScale_;
+                const V scaledOptical = outputted.opticalGain * meterScale;
+                const float source1 = meterSource(0, scaledWet, scaledOptical, outputted.discreteGain);
+                const float source2 = meterSource(1, scaledWet, scaledOptical, outputted.discreteGain);
                 needle1.process(source1);
                 needle2.process(source2);
-                storeFrame(wet, m, scaledWet);
-                storeFrame(opticalSide, m, scaledOptical);
+                storeFrame(wetOut, m, scaledWet);
+                storeFrame(opticalOut, m, scaledOptical);
                 meterOut[2 * m] = source1;
                 meterOut[2 * m + 1] = source2;
             }
-            if (n >= 1 && n <= frames) {
-                const int32_t m = n - 1;
-                toMeters = output.process(outputShaper.process(toOutput));
+            if (n >= 3 && n < frames + 3) {
+                // Output shaper and transformer, then the mix against the untouched input.
+                const int32_t m = n - 3;
+                outputted = {output.process(outputShaper.process(discreted.wet)), discreted.gain,
+                             discreted.opticalGain};
                 const float mixAmount = mix.next();
                 const float hardwireAmount = hardwire.next();
                 const V x = loadFrame(dry, m);
-                storeFrame(dry, m, x + (toMeters - x) * mixAmount * hardwireAmount);
+                storeFrame(dry, m, x + (outputted.wet - x) * mixAmount * hardwireAmount);
             }
-            if (n < frames) {
-                const V keyAmount = broadcast<V>(keyIn.next());
-                V detector = loadFrame(discreteSide, n);
-                V key = loadFrame(keyFiltered, n);
+            if (n >= 2 && n < frames + 2) {
+                // Stereo link, discrete gain computer, gain linking, audio path and line stage.
+                const int32_t m = n - 2;
+                V detector = optic.detector;
+                V key = optic.key;
                 if (linked_) {
-                    // Stereo mode: the discrete detector sees the channel average, the key its plain sum.
+                    // Stereo mode: the detector sees the channel average, the key its plain sum.
                     detector = broadcast<V>(laneSum(detector) * inverseChannels_);
                     key = broadcast<V>(laneSum(key));
-                    storeFrame(keyFiltered, n, key);
                 }
-                V discreteGain = discrete.template gain<kKeyIn>(detector, key, keyAmount);
+                storeFrame(keyFiltered, m, key);
+                V gain = discrete.template gain<kKeyIn>(detector, key, broadcast<V>(discreteKeyIn.next()));
                 const float linkAmount = link.next();
                 if (gainLinking) {
-                    const V first = broadcast<V>(lane(discreteGain, 0));
-                    discreteGain =
-                        linkLanes > 0.0f ? (first - discreteGain) * linkAmount + discreteGain : discreteGain;
+                    const V first = broadcast<V>(lane(gain, 0));
+                    gain = linkLanes > 0.0f ? (first - gain) * linkAmount + gain : gain;
                 }
-                storeFrame(discreteSide, n, discreteGain);
-                toOutput = discrete.lineStage(discrete.apply(loadFrame(wet, n), discreteGain));
+                storeFrame(discreteOut, m, gain);
+                discreted = {discrete.lineStage(discrete.apply(optic.wet, gain)), gain, optic.gain};
+            }
+            if (n >= 1 && n <= frames) {
+                // Optical gain computer and audio path, then the discrete detector's high-pass.
+                const V gain = optical.template gain<kKeyIn>(filtered.detector, filtered.key,
+                                                             broadcast<V>(opticalKeyIn.next()));
+                const V w = optical.apply(filtered.wet, gain);
+                optic = {w, filtered.key, discreteFilter.process(w), gain};
+            }
+            if (n < frames) {
+                // Input transformer, the key's and the optical detector's high-pass, detector low-pass.
+                const V w = input.process(loadFrame(dry, n));
+                filtered = {w, keyFilter.process(loadFrame(keyInput, n)),
+                            optical.detect(opticalFilter.process(w))};
             }
         }
-        discrete_ = discrete, output_ = output;
-        keyIn_ = keyIn, link_ = link, mix_ = mix, hardwire_ = hardwire;
+
+        input_ = input, keyFilter_ = keyFilter, opticalFilter_ = opticalFilter, optical_ = optical;
+        discreteFilter_ = discreteFilter, discrete_ = discrete, output_ = output;
+        keyIn_ = discreteKeyIn, link_ = link, mix_ = mix, hardwire_ = hardwire;
         follower_ = follower;
         needles_[0] = needle1, needles_[1] = needle2;
     }
