@@ -44,8 +44,8 @@ template <class V> struct DiscreteStage {
         stageIn.load(view, kRampDiscreteIn, channels);
         detectorIn = stageIn.value;
         feedbackGain = outputPerChannel<V>(view, kOutFeedbackGain, channels);
-        timing1 = outputPerChannel<V>(view, kOutTiming1, channels);
-        timing2 = outputPerChannel<V>(view, kOutTiming2, channels);
+        timing1 = perChannel<V>(channels, [&](int k) { return timingState(view.output(kOutTiming1 + k)); });
+        timing2 = perChannel<V>(channels, [&](int k) { return timingState(view.output(kOutTiming2 + k)); });
         line2Offset = each(kStaticLine2Offset);
         line2Slope = each(kStaticLine2Slope);
         line1Offset = each(kStaticLine1Offset);
@@ -84,9 +84,11 @@ template <class V> struct DiscreteStage {
         timing1 = next1;
         timing2 = next2;
         const V v = timing1 + timing2;
-        // v x (-scale) is (-v) x scale exactly, one operation shorter.
-        feedbackGain = exponential(v * negatedDetectorScale);
-        return exponential(v * negatedGainScale);
+        // v x (-scale) is (-v) x scale exactly, one operation shorter. The timing states start
+        // every sub-block inside their range (timingState) and the network keeps them there, so v
+        // stays below 8 and both exponents within range: no clamp in the feedback loop.
+        feedbackGain = exponentialInRange(v * negatedDetectorScale);
+        return exponentialInRange(v * negatedGainScale);
     }
 
     // Audio path: the stage shaper acts before the gain here, then the In/Out crossfade.
@@ -106,9 +108,15 @@ template <class V> struct DiscreteStage {
         makeup.store(view, kRampDiscreteGain, channels);
         stageIn.store(view, kRampDiscreteIn, channels);
         storeOutputs(view, kOutFeedbackGain, channels, feedbackGain, 1.0f);
-        storeOutputs(view, kOutTiming1, channels, timing1, 0.0f);
-        storeOutputs(view, kOutTiming2, channels, timing2, 0.0f);
+        for (int k = 0; k < channels; ++k) {
+            view.setOutput(kOutTiming1 + k, timingState(lane(timing1, k)));
+            view.setOutput(kOutTiming2 + k, timingState(lane(timing2, k)));
+        }
     }
+
+    // The capacitor voltages stay between a hair below 0 and the target ceiling (1.17); anything
+    // outside [-0.5, 1.5] (or NaN) cannot come from the network and restarts from empty.
+    static float timingState(float s) { return s >= -0.5f && s <= 1.5f ? s : 0.0f; }
 };
 
 } // namespace VelmoranMC::Kernel
