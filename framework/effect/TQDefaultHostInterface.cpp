@@ -12,9 +12,13 @@
 TQDefaultHostInterface::TQDefaultHostInterface(TQEffectInterface* effect, TQHostInterface* inner)
     : effect_(effect), inner_(inner) {}
 
-int32_t TQDefaultHostInterface::GetPlugInFormat() { return inner_ ? inner_->GetPlugInFormat() : 0; }
+int32_t TQDefaultHostInterface::GetPlugInFormat() {
+    return inner_ ? inner_->GetPlugInFormat() : 0;
+}
 
-int32_t TQDefaultHostInterface::GetHostCapabilities() { return inner_ ? inner_->GetHostCapabilities() : 0; }
+int32_t TQDefaultHostInterface::GetHostCapabilities() {
+    return inner_ ? inner_->GetHostCapabilities() : 0;
+}
 
 bool TQDefaultHostInterface::GetHostName(char* buffer, int32_t length) {
     if (inner_) return inner_->GetHostName(buffer, length);
@@ -30,7 +34,8 @@ const char* TQDefaultHostInterface::hostVersionText() {
     return text != nullptr ? text : "";
 }
 
-void TQDefaultHostInterface::parseVersionText(const char* text, int32_t* major, int32_t* minor, int32_t* fix) {
+void TQDefaultHostInterface::parseVersionText(const char* text, int32_t* major, int32_t* minor,
+                                              int32_t* fix) {
     int32_t parts[3] = {0, 0, 0};
     if (text != nullptr) {
         char bounded[64];
@@ -100,7 +105,9 @@ bool TQDefaultHostInterface::ContextClick(double x, double y, int32_t buttons) {
     return inner_ ? inner_->ContextClick(x, y, buttons) : false;
 }
 
-int32_t TQDefaultHostInterface::GetHostWindowKind() { return inner_ ? inner_->GetHostWindowKind() : 0; }
+int32_t TQDefaultHostInterface::GetHostWindowKind() {
+    return inner_ ? inner_->GetHostWindowKind() : 0;
+}
 
 bool TQDefaultHostInterface::openEffectLink(LinkQuery query) {
     if (effect_ == nullptr) return false;

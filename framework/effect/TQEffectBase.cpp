@@ -34,8 +34,10 @@ TQEffectBase::TQEffectBase(int32_t numParameters, int32_t numBanks)
     parameterObjects_.resize(static_cast<size_t>(numParameters_));
     const size_t slots = static_cast<size_t>(numBanks_ + 1) * static_cast<size_t>(numParameters_);
     banks_ = std::make_unique<std::atomic<float>[]>(slots);
-    for (size_t i = 0; i < slots; ++i) banks_[i].store(0.0f, std::memory_order_relaxed);
-    for (int32_t& entry : controllerMap_) entry = -1;
+    for (size_t i = 0; i < slots; ++i)
+        banks_[i].store(0.0f, std::memory_order_relaxed);
+    for (int32_t& entry : controllerMap_)
+        entry = -1;
 }
 
 TQEffectBase::~TQEffectBase() {
@@ -48,12 +50,15 @@ TQEffectBase::~TQEffectBase() {
 void TQEffectBase::allocatePerParameterArrays() {
     const size_t n = static_cast<size_t>(numParameters_);
     touched_ = std::make_unique<std::atomic<uint8_t>[]>(n);
-    for (size_t i = 0; i < n; ++i) touched_[i].exchange(0);
+    for (size_t i = 0; i < n; ++i)
+        touched_[i].exchange(0);
     const size_t words = (n + 63) / 64;
     lockBits_ = std::make_unique<std::atomic<uint64_t>[]>(words > 0 ? words : 1);
-    for (size_t i = 0; i < words; ++i) lockBits_[i].store(0);
+    for (size_t i = 0; i < words; ++i)
+        lockBits_[i].store(0);
     userInts_ = std::make_unique<std::atomic<int32_t>[]>(n);
-    for (size_t i = 0; i < n; ++i) userInts_[i].store(0);
+    for (size_t i = 0; i < n; ++i)
+        userInts_[i].store(0);
     arraysAllocated_ = true;
 }
 
@@ -66,7 +71,8 @@ void TQEffectBase::attachHost(TQHostInterface* host) {
             for (int32_t i = 0; i < numParameters_; ++i)
                 bankSlot(bank, i).exchange(sanitise(getParameterDefaultForBank(i, bank)));
         parameterIDs_.resize(static_cast<size_t>(numParameters_));
-        for (int32_t i = 0; i < numParameters_; ++i) parameterIDs_[static_cast<size_t>(i)] = getParameterID(i);
+        for (int32_t i = 0; i < numParameters_; ++i)
+            parameterIDs_[static_cast<size_t>(i)] = getParameterID(i);
         if ((getFeatureFlags() & kTQFeatureUndo) != 0 && !undoHistory_)
             undoHistory_ = std::make_unique<TQUndoHistory>(this);
         initialised_.exchange(1);
@@ -78,7 +84,8 @@ void TQEffectBase::attachHost(TQHostInterface* host) {
 void TQEffectBase::announceAttach() {
     if (host_ == nullptr) return;
     notify(kTQNotifyAttach, -1);
-    for (int32_t i = 0; i < numParameters_; ++i) notify(kTQNotifyParameterChanged, i);
+    for (int32_t i = 0; i < numParameters_; ++i)
+        notify(kTQNotifyParameterChanged, i);
     notify(kTQNotifyReset, -1);
     notify(kTQNotifyReset11, -1);
     notify(kTQNotifyReset12, -1);
@@ -108,9 +115,13 @@ void TQEffectBase::getBundlePath(char* buffer, int32_t maxLength) {
     copyText(buffer, maxLength, register_->getBundlePath());
 }
 
-int32_t TQEffectBase::saveState(uint8_t*, int32_t) { return 0; }
+int32_t TQEffectBase::saveState(uint8_t*, int32_t) {
+    return 0;
+}
 
-int32_t TQEffectBase::loadState(const uint8_t*, int32_t) { return 0; }
+int32_t TQEffectBase::loadState(const uint8_t*, int32_t) {
+    return 0;
+}
 
 int32_t TQEffectBase::getFactoryPreset(int32_t, char* name, int32_t nameMaxLength, uint8_t*, int32_t) {
     clearText(name, nameMaxLength);
@@ -179,7 +190,9 @@ void TQEffectBase::getOutputBusName(int32_t bus, char* buffer, int32_t maxLength
     TQAbbreviate(buffer, text, 0, maxLength);
 }
 
-int32_t TQEffectBase::getMaxChannelCount() { return numInputs_ > numOutputs_ ? numInputs_ : numOutputs_; }
+int32_t TQEffectBase::getMaxChannelCount() {
+    return numInputs_ > numOutputs_ ? numInputs_ : numOutputs_;
+}
 
 int32_t TQEffectBase::channelLayoutQuery(int32_t kind) {
     const int32_t channels = getMaxChannelCount();
@@ -190,9 +203,13 @@ int32_t TQEffectBase::channelLayoutQuery(int32_t kind) {
 
 // Notifications ----------------------------------------------------------------
 
-void TQEffectBase::handleNotification(int32_t code, int32_t index) { modules_.handleNotification(code, index); }
+void TQEffectBase::handleNotification(int32_t code, int32_t index) {
+    modules_.handleNotification(code, index);
+}
 
-void TQEffectBase::blockProcessed() { notify(kTQNotifyBlockProcessed, -1); }
+void TQEffectBase::blockProcessed() {
+    notify(kTQNotifyBlockProcessed, -1);
+}
 
 void TQEffectBase::transportStarted() {
     notify(kTQNotifyTransportStarted, -1);
@@ -223,11 +240,17 @@ void TQEffectBase::setTimeSignature(int32_t numerator, int32_t denominator) {
     bumpChangeCount();
 }
 
-void TQEffectBase::setHostFlag(bool on) { hostFlag_.exchange(on ? 1 : 0); }
+void TQEffectBase::setHostFlag(bool on) {
+    hostFlag_.exchange(on ? 1 : 0);
+}
 
-void TQEffectBase::notifyHost16(int32_t a, int32_t b, int32_t c) { notify(kTQNotifyBlockBegin, -1, a, b, c); }
+void TQEffectBase::notifyHost16(int32_t a, int32_t b, int32_t c) {
+    notify(kTQNotifyBlockBegin, -1, a, b, c);
+}
 
-void TQEffectBase::notifyHost17(int32_t a, int32_t b, int32_t c) { notify(kTQNotifyBlockEnd, -1, a, b, c); }
+void TQEffectBase::notifyHost17(int32_t a, int32_t b, int32_t c) {
+    notify(kTQNotifyBlockEnd, -1, a, b, c);
+}
 
 void TQEffectBase::beginEdit(int32_t index) {
     const uint32_t now = millisecondClock();
@@ -280,8 +303,9 @@ void TQEffectBase::setParameterObject(int32_t index, std::unique_ptr<TQParameter
 
 float TQEffectBase::getBankValue(int32_t bank, int32_t index) const {
     if (!isValidIndex(index) || bank < 0 || bank > numBanks_) return 0.0f;
-    return banks_[static_cast<size_t>(bank) * static_cast<size_t>(numParameters_) + static_cast<size_t>(index)].load(
-        std::memory_order_relaxed);
+    return banks_[static_cast<size_t>(bank) * static_cast<size_t>(numParameters_) +
+                  static_cast<size_t>(index)]
+        .load(std::memory_order_relaxed);
 }
 
 void TQEffectBase::storeBankValue(int32_t bank, int32_t index, float value) {
@@ -316,7 +340,9 @@ float TQEffectBase::getParameterDefault(int32_t index) {
     return modules_.getParameterDefault(index);
 }
 
-float TQEffectBase::getParameterDefaultForBank(int32_t index, int32_t) { return getParameterDefault(index); }
+float TQEffectBase::getParameterDefaultForBank(int32_t index, int32_t) {
+    return getParameterDefault(index);
+}
 
 uint32_t TQEffectBase::getParameterFlags(int32_t index) {
     if (TQParameterObject* object = objectAt(index)) return object->getFlags();
@@ -328,7 +354,9 @@ int32_t TQEffectBase::getParameterSteps(int32_t index) {
     return modules_.getParameterSteps(index);
 }
 
-int32_t TQEffectBase::getCurrentStep(int32_t index) { return valueToStep(index, getParameter(index)); }
+int32_t TQEffectBase::getCurrentStep(int32_t index) {
+    return valueToStep(index, getParameter(index));
+}
 
 int32_t TQEffectBase::valueToStep(int32_t index, float value) {
     const int32_t steps = getParameterSteps(index);
@@ -358,7 +386,8 @@ void TQEffectBase::setParameter(int32_t index, float value, bool fromHost) {
         const int32_t bank = (getParameterFlags(index) & kTQParameterGlobal) != 0 ? 0 : getCurrentBank();
         std::atomic<float>& slot = bankSlot(bank, index);
         const float stored = slot.load(std::memory_order_relaxed);
-        const bool changed = stepped ? valueToStep(index, stored) != valueToStep(index, value) : stored != value;
+        const bool changed =
+            stepped ? valueToStep(index, stored) != valueToStep(index, value) : stored != value;
         if (changed) {
             slot.exchange(value);
             parameterValueChanged(index);
@@ -366,10 +395,13 @@ void TQEffectBase::setParameter(int32_t index, float value, bool fromHost) {
     }
     if (host_ != nullptr) host_->ParameterChanged(index);
     bumpChangeCount();
-    if (modules_.hasModules() && modules_.ownsParameter(index)) modules_.parameterChanged(index, fromHost, value);
+    if (modules_.hasModules() && modules_.ownsParameter(index))
+        modules_.parameterChanged(index, fromHost, value);
 }
 
-void TQEffectBase::parameterValueChanged(int32_t index) { notify(kTQNotifyParameterChanged, index); }
+void TQEffectBase::parameterValueChanged(int32_t index) {
+    notify(kTQNotifyParameterChanged, index);
+}
 
 void TQEffectBase::getParameterName(int32_t index, char* buffer, int32_t maxLength) {
     clearText(buffer, maxLength);
@@ -378,11 +410,13 @@ void TQEffectBase::getParameterName(int32_t index, char* buffer, int32_t maxLeng
 }
 
 void TQEffectBase::getParameterDisplay(int32_t index, char* buffer, int32_t maxLength) {
-    if (!getParameterDisplayForValue(index, buffer, maxLength, getParameter(index))) clearText(buffer, maxLength);
+    if (!getParameterDisplayForValue(index, buffer, maxLength, getParameter(index)))
+        clearText(buffer, maxLength);
 }
 
 bool TQEffectBase::getParameterDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) {
-    if (TQParameterObject* object = objectAt(index)) return object->getDisplayForValue(buffer, maxLength, value);
+    if (TQParameterObject* object = objectAt(index))
+        return object->getDisplayForValue(buffer, maxLength, value);
     return modules_.getParameterDisplayForValue(index, buffer, maxLength, value);
 }
 
@@ -409,7 +443,8 @@ void TQEffectBase::getParameterDisplayWithUnit(int32_t index, char* buffer, int3
     getParameterDisplayWithUnitForValue(index, buffer, maxLength, getParameter(index));
 }
 
-bool TQEffectBase::getParameterDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength, float value) {
+bool TQEffectBase::getParameterDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength,
+                                                       float value) {
     if (buffer == nullptr || maxLength < 0) return false;
     if (!getParameterDisplayForValue(index, buffer, maxLength, value)) clearText(buffer, maxLength);
     char unit[8];
@@ -438,26 +473,35 @@ void TQEffectBase::setParameterLocked(int32_t index, bool on) {
 
 bool TQEffectBase::isParameterLocked(int32_t index) {
     if (!isValidIndex(index) || !lockBits_) return false;
-    return (lockBits_[static_cast<size_t>(index / 64)].load(std::memory_order_relaxed) >> (index % 64) & 1u) != 0;
+    return (lockBits_[static_cast<size_t>(index / 64)].load(std::memory_order_relaxed) >> (index % 64) &
+            1u) != 0;
 }
 
 // Read-only values ---------------------------------------------------------------
 
-void TQEffectBase::getOutputName(int32_t, char* buffer, int32_t maxLength) { clearText(buffer, maxLength); }
-
-void TQEffectBase::getOutputDisplay(int32_t index, char* buffer, int32_t maxLength) {
-    if (!getOutputDisplayForValue(index, buffer, maxLength, getOutputValue(index))) clearText(buffer, maxLength);
+void TQEffectBase::getOutputName(int32_t, char* buffer, int32_t maxLength) {
+    clearText(buffer, maxLength);
 }
 
-bool TQEffectBase::getOutputDisplayForValue(int32_t, char*, int32_t, float) { return false; }
+void TQEffectBase::getOutputDisplay(int32_t index, char* buffer, int32_t maxLength) {
+    if (!getOutputDisplayForValue(index, buffer, maxLength, getOutputValue(index)))
+        clearText(buffer, maxLength);
+}
 
-void TQEffectBase::getOutputUnit(int32_t, char* buffer, int32_t maxLength) { clearText(buffer, maxLength); }
+bool TQEffectBase::getOutputDisplayForValue(int32_t, char*, int32_t, float) {
+    return false;
+}
+
+void TQEffectBase::getOutputUnit(int32_t, char* buffer, int32_t maxLength) {
+    clearText(buffer, maxLength);
+}
 
 void TQEffectBase::getOutputDisplayWithUnit(int32_t index, char* buffer, int32_t maxLength) {
     getOutputDisplayWithUnitForValue(index, buffer, maxLength, getOutputValue(index));
 }
 
-bool TQEffectBase::getOutputDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength, float value) {
+bool TQEffectBase::getOutputDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength,
+                                                    float value) {
     if (buffer == nullptr || maxLength < 0) return false;
     if (!getOutputDisplayForValue(index, buffer, maxLength, value)) clearText(buffer, maxLength);
     char unit[8];
@@ -466,7 +510,9 @@ bool TQEffectBase::getOutputDisplayWithUnitForValue(int32_t index, char* buffer,
     return true;
 }
 
-void TQEffectBase::getEmptyText(char* buffer, int32_t maxLength) { clearText(buffer, maxLength); }
+void TQEffectBase::getEmptyText(char* buffer, int32_t maxLength) {
+    clearText(buffer, maxLength);
+}
 
 bool TQEffectBase::getManualPath(char* buffer, int32_t maxLength) {
     clearText(buffer, maxLength);

@@ -127,7 +127,8 @@ public:
     bool getParameterDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) override;
     void getParameterUnit(int32_t index, char* buffer, int32_t maxLength) override;
     void getParameterDisplayWithUnit(int32_t index, char* buffer, int32_t maxLength) override;
-    bool getParameterDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength, float value) override;
+    bool getParameterDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength,
+                                             float value) override;
     int32_t getPageTable(int32_t, int32_t, int32_t*) override { return 0; }
     int32_t getPageTableXML(char*, int32_t) override { return 0; }
     void setParameterUserInt(int32_t index, int32_t value) override;
@@ -142,7 +143,8 @@ public:
     bool getOutputDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) override;
     void getOutputUnit(int32_t index, char* buffer, int32_t maxLength) override;
     void getOutputDisplayWithUnit(int32_t index, char* buffer, int32_t maxLength) override;
-    bool getOutputDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength, float value) override;
+    bool getOutputDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength,
+                                          float value) override;
     void notifyHost11() override { notify(kTQNotifyReset11, -1); }
     int32_t getLightState(int32_t) override { return 0; }
     void getEmptyText(char* buffer, int32_t maxLength) override;
@@ -225,7 +227,9 @@ private:
     void announceAttach();
     void reattach();
     bool isStepped(int32_t index) { return getParameterSteps(index) >= 2; }
-    std::atomic<float>& bankSlot(int32_t bank, int32_t index) { return banks_[bank * numParameters_ + index]; }
+    std::atomic<float>& bankSlot(int32_t bank, int32_t index) {
+        return banks_[bank * numParameters_ + index];
+    }
     TQParameterObject* objectAt(int32_t index) const;
 
     TQHostInterface* host_ = nullptr;

@@ -27,7 +27,8 @@ void TQEffectBase::selectBank(int32_t bank) {
 
 void TQEffectBase::copyBankToBuffer() {
     const int32_t bank = getCurrentBank();
-    for (int32_t i = 0; i < numParameters_; ++i) bankSlot(numBanks_, i).exchange(getBankValue(bank, i));
+    for (int32_t i = 0; i < numParameters_; ++i)
+        bankSlot(numBanks_, i).exchange(getBankValue(bank, i));
     copyBufferValid_.exchange(1);
 }
 

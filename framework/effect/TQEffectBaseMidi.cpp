@@ -38,7 +38,8 @@ bool TQEffectBase::filterChannelModeMessage(int32_t controller, float value) {
 
 void TQEffectBase::resetControllerMap(int32_t controller) {
     if (controller == -1) {
-        for (int32_t c = 0; c < kNumControllers; ++c) controllerMap_[c] = getDefaultMappedParameter(c);
+        for (int32_t c = 0; c < kNumControllers; ++c)
+            controllerMap_[c] = getDefaultMappedParameter(c);
     } else if (controller >= 0 && controller < kNumControllers) {
         controllerMap_[controller] = getDefaultMappedParameter(controller);
     }
@@ -51,7 +52,8 @@ void TQEffectBase::setMidiLearn(bool on) {
 
 bool TQEffectBase::assignLearnedParameter(int32_t controller) {
     const int32_t target = lastTouchedIndex_;
-    if (!isMidiLearn() || !isValidIndex(target) || controller < 0 || controller >= kNumControllers) return false;
+    if (!isMidiLearn() || !isValidIndex(target) || controller < 0 || controller >= kNumControllers)
+        return false;
     if (controllerMap_[controller] == target) return false;
     for (int32_t& entry : controllerMap_)
         if (entry == target) entry = -1;
@@ -59,7 +61,9 @@ bool TQEffectBase::assignLearnedParameter(int32_t controller) {
     return true;
 }
 
-void TQEffectBase::requestAllNotesOff() { allNotesOffRequested_.exchange(1); }
+void TQEffectBase::requestAllNotesOff() {
+    allNotesOffRequested_.exchange(1);
+}
 
 int32_t TQEffectBase::getMappedParameter(int32_t controller) {
     return controller >= 0 && controller < kNumControllers ? controllerMap_[controller] : -1;
@@ -84,7 +88,8 @@ bool TQEffectBase::sendAllNotesOff() {
         }
     };
     if (mode == 1) {
-        for (int32_t channel = 0; channel < 16; ++channel) sendChannel(channel);
+        for (int32_t channel = 0; channel < 16; ++channel)
+            sendChannel(channel);
     } else if (mode == 0) {
         sendChannel(getMidiChannel());
     }

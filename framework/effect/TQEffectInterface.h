@@ -123,7 +123,8 @@ public:
     virtual bool getOutputDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) = 0;
     virtual void getOutputUnit(int32_t index, char* buffer, int32_t maxLength) = 0;
     virtual void getOutputDisplayWithUnit(int32_t index, char* buffer, int32_t maxLength) = 0;
-    virtual bool getOutputDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength, float value) = 0;
+    virtual bool getOutputDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength,
+                                                  float value) = 0;
     virtual void notifyHost11() = 0;
     // 0 off, 1 half, 2 full.
     virtual int32_t getLightState(int32_t index) = 0;

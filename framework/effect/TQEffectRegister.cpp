@@ -22,7 +22,9 @@ std::string loadedBinaryPath() {
 TQEffectRegisterImpl::TQEffectRegisterImpl(std::string bundlePath, std::string bundleName)
     : bundlePath_(std::move(bundlePath)), bundleName_(std::move(bundleName)) {}
 
-int32_t TQEffectRegisterImpl::addRef() { return count_.fetch_add(1) + 1; }
+int32_t TQEffectRegisterImpl::addRef() {
+    return count_.fetch_add(1) + 1;
+}
 
 int32_t TQEffectRegisterImpl::release() {
     const int32_t previous = count_.fetch_sub(1);
@@ -32,9 +34,13 @@ int32_t TQEffectRegisterImpl::release() {
     return previous - 1;
 }
 
-std::string TQEffectRegisterImpl::getBundlePath() { return bundlePath_; }
+std::string TQEffectRegisterImpl::getBundlePath() {
+    return bundlePath_;
+}
 
-std::string TQEffectRegisterImpl::getBundleName() { return bundleName_; }
+std::string TQEffectRegisterImpl::getBundleName() {
+    return bundleName_;
+}
 
 std::string TQEffectRegisterImpl::bundlePathFromBinaryPath(const std::string& binaryPath) {
     const size_t marker = binaryPath.rfind("/Contents/MacOS/");
@@ -55,14 +61,16 @@ TQEffectRegister* getProcessEffectRegister() {
     // Created on first use and kept until the process exits, like a static initialiser of the binary.
     static TQEffectRegisterImpl* instance = [] {
         const std::string bundlePath = TQEffectRegisterImpl::bundlePathFromBinaryPath(loadedBinaryPath());
-        static TQEffectRegisterImpl registerObject(bundlePath,
-                                                   TQEffectRegisterImpl::bundleNameFromBundlePath(bundlePath));
+        static TQEffectRegisterImpl registerObject(
+            bundlePath, TQEffectRegisterImpl::bundleNameFromBundlePath(bundlePath));
         return &registerObject;
     }();
     return instance;
 }
 
-void setEffectRegisterLastReleaseHook(TQLastReleaseHook hook) { lastReleaseHook.store(hook); }
+void setEffectRegisterLastReleaseHook(TQLastReleaseHook hook) {
+    lastReleaseHook.store(hook);
+}
 
 namespace {
 // The register exists from the moment the binary is loaded, before any effect.

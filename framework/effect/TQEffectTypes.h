@@ -19,14 +19,14 @@ using TQProcessCallback = void (*)(void** context, float** inputs, float** outpu
 struct TQDSPResourceRecord {
     static constexpr int32_t kWordCount = 32;
     enum Word : int32_t {
-        kRampedValues = 0,  // R
-        kStaticValues = 1,  // S
-        kOutputValues = 2,  // O
-        kSpareValues = 3,   // X
-        kScratchA = 4,      // A
-        kScratchB = 5,      // B
-        kFlags = 6,         // bit 0: transfers use DMA
-        kRampPeriod = 7,    // seconds, float
+        kRampedValues = 0, // R
+        kStaticValues = 1, // S
+        kOutputValues = 2, // O
+        kSpareValues = 3,  // X
+        kScratchA = 4,     // A
+        kScratchB = 5,     // B
+        kFlags = 6,        // bit 0: transfers use DMA
+        kRampPeriod = 7,   // seconds, float
     };
     uint32_t words[kWordCount] = {};
 

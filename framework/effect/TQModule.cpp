@@ -1,16 +1,19 @@
 #include "framework/effect/TQModule.h"
 
 void TQModuleDispatcher::prepare() {
-    for (auto& module : modules_) module->prepare();
+    for (auto& module : modules_)
+        module->prepare();
 }
 
 void TQModuleDispatcher::parameterChanged(int32_t index, bool fromHost, float value) {
-    for (auto& module : modules_) module->parameterChanged(index, fromHost, value);
+    for (auto& module : modules_)
+        module->parameterChanged(index, fromHost, value);
 }
 
 int32_t TQModuleDispatcher::getNumParameters() {
     int32_t total = 0;
-    for (auto& module : modules_) total += module->getNumParameters();
+    for (auto& module : modules_)
+        total += module->getNumParameters();
     return total;
 }
 
@@ -27,12 +30,14 @@ TQModule* TQModuleDispatcher::findOwner(int32_t index) {
 }
 
 int32_t TQModuleDispatcher::saveState(uint8_t* buffer, int32_t position, int32_t size) {
-    for (auto& module : modules_) position = module->saveState(buffer, position, size);
+    for (auto& module : modules_)
+        position = module->saveState(buffer, position, size);
     return position;
 }
 
 int32_t TQModuleDispatcher::loadState(const uint8_t* data, int32_t position, int32_t size) {
-    for (auto& module : modules_) position = module->loadState(data, position, size);
+    for (auto& module : modules_)
+        position = module->loadState(data, position, size);
     return position;
 }
 

@@ -13,7 +13,8 @@ public:
     virtual int32_t getNumParameters() = 0;
     virtual bool ownsParameter(int32_t index) = 0;
     virtual int32_t getFirstParameterIndex() = 0;
-    // Appends from `position` within `size` bytes of `buffer` (null buffer: count only); returns the new position.
+    // Appends from `position` within `size` bytes of `buffer` (null buffer: count only); returns the new
+    // position.
     virtual int32_t saveState(uint8_t* buffer, int32_t position, int32_t size) = 0;
     // Reads from `position` within `size` bytes; returns the new position.
     virtual int32_t loadState(const uint8_t* data, int32_t position, int32_t size) = 0;

@@ -49,7 +49,8 @@ namespace {
 
 void appendBounded(char* buffer, int32_t maxLength, const char* text) {
     int32_t length = static_cast<int32_t>(std::strlen(buffer));
-    while (*text != 0 && length < maxLength) buffer[length++] = *text++;
+    while (*text != 0 && length < maxLength)
+        buffer[length++] = *text++;
     buffer[length] = 0;
 }
 
@@ -60,7 +61,8 @@ void TQFormatNumber(char* buffer, int32_t maxLength, bool showPlus, int32_t deci
     buffer[0] = 0;
     if (decimals > 7) decimals = 7;
     int64_t scale = 1;
-    for (int32_t d = 0; d < decimals; ++d) scale *= 10;
+    for (int32_t d = 0; d < decimals; ++d)
+        scale *= 10;
 
     const double magnitude = std::fabs(value) + 0.5 / static_cast<double>(scale);
     int64_t integerPart = 2147483647;
@@ -68,7 +70,8 @@ void TQFormatNumber(char* buffer, int32_t maxLength, bool showPlus, int32_t deci
     // NaN and magnitudes past the 32-bit range overflow; they are shown as "oo".
     if (magnitude < 2147483647.0) {
         integerPart = static_cast<int64_t>(magnitude);
-        fraction = static_cast<int64_t>((magnitude - static_cast<double>(integerPart)) * static_cast<double>(scale));
+        fraction =
+            static_cast<int64_t>((magnitude - static_cast<double>(integerPart)) * static_cast<double>(scale));
         if (fraction >= scale) fraction = scale - 1;
     }
     if (integerPart != 0 || fraction != 0) {
@@ -89,7 +92,8 @@ void TQFormatNumber(char* buffer, int32_t maxLength, bool showPlus, int32_t deci
         rest /= 10;
     } while (rest != 0);
     char text[32];
-    for (int32_t i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
+    for (int32_t i = 0; i < count; ++i)
+        text[i] = digits[count - 1 - i];
     text[count] = 0;
     appendBounded(buffer, maxLength, text);
 

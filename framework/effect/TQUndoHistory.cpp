@@ -4,7 +4,8 @@
 
 TQUndoHistory::TQUndoHistory(TQEffectInterface* effect) : effect_(effect) {
     const int32_t size = effect_->saveState(nullptr, 0);
-    for (Entry& entry : entries_) entry.bytes.assign(size > 0 ? static_cast<size_t>(size) : 0, 0);
+    for (Entry& entry : entries_)
+        entry.bytes.assign(size > 0 ? static_cast<size_t>(size) : 0, 0);
 }
 
 std::vector<uint8_t> TQUndoHistory::takeSnapshot() {

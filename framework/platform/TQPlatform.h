@@ -15,7 +15,8 @@ enum TQPreferenceScope : int32_t {
     kTQPreferenceScopeEditor = 2,
 };
 
-// "com.corvane.plugins.<short>" (1), "...<short>.<short>" (2), "com.corvane.plugins.Common" (0); "" otherwise.
+// "com.corvane.plugins.<short>" (1), "...<short>.<short>" (2), "com.corvane.plugins.Common" (0); ""
+// otherwise.
 std::string preferenceDomain(TQEffectInterface* effect, int32_t scope);
 std::string preferenceDomainForShortName(const char* shortName, int32_t scope);
 

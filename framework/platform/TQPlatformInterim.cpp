@@ -12,10 +12,13 @@ uint32_t millisecondClock() {
     if (testClock) return testClock();
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
-void setMillisecondClockForTesting(TQClockFunction clock) { testClock = clock; }
+void setMillisecondClockForTesting(TQClockFunction clock) {
+    testClock = clock;
+}
 
 int formatText(char* buffer, int32_t size, const char* format, ...) {
     if (buffer == nullptr || size <= 0) return 0;
@@ -27,4 +30,6 @@ int formatText(char* buffer, int32_t size, const char* format, ...) {
     return result;
 }
 
-bool openURL(const char*) { return false; }
+bool openURL(const char*) {
+    return false;
+}

@@ -1,11 +1,69 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
+#include "product/effect/CoefficientModel.h"
+#include "product/effect/TQInterpolator.h"
+
+class TQDSPFloatInterface;
+class TQEffectInterface;
+class TQMutex;
+
 namespace VelmoranMC {
 
-// The effect-side coefficient state: computes the circuit model's values in double precision.
+class CoefficientUpload;
+
+// The effect-side coefficient state: the circuit model, the meter read-back and the interpolator.
+//
+// Notifications arrive on the main thread and on the render thread (automation, MIDI controllers,
+// resets, every processed block). Each one only records its work in atomic masks; whoever then
+// holds the coefficient mutex (taken with a try-lock, never waited for) does all recorded work and
+// looks again after letting go, so work left by a thread that found the mutex busy is never lost.
 class CoefficientEngine {
 public:
-    CoefficientEngine() = default;
+    CoefficientEngine(TQEffectInterface& effect, TQMutex& mutex);
+
+    // Computes the model values a notification changes (no DSP access).
+    void handleNotification(int32_t code, int32_t index);
+    // Computes what is still pending and writes it into the DSP fields.
+    void uploadToDSP(TQDSPFloatInterface* dsp, int32_t code, int32_t index);
+
+    // Meter values as the effect publishes them; safe from any thread.
+    float getOutputValueRaw(int32_t index) const;
+    float getOutputValue(int32_t index) const;
+    int32_t getLightState(int32_t index) const;
+
+    // For inspection by the effect's owner; read only under the coefficient mutex.
+    const CoefficientModel& model() const { return model_; }
+    TQHelpers::TQInterpolator& interpolator() { return interpolator_; }
+
+private:
+    void service(TQDSPFloatInterface* dsp);
+    bool hasWork(bool withDSP) const;
+    void computePending();
+    void computeParameter(int32_t index, uint64_t& uploads, uint32_t& events);
+    void uploadPending(TQDSPFloatInterface& dsp);
+    void uploadParameter(CoefficientUpload& upload, int32_t index);
+    void readMeters(TQDSPFloatInterface& dsp);
+    void restMeters();
+    void writeRestingMeters(TQDSPFloatInterface& dsp);
+    bool isDualMono();
+
+    TQEffectInterface& effect_;
+    TQMutex& mutex_;
+    CoefficientModel model_;
+    TQHelpers::TQInterpolator interpolator_;
+
+    std::atomic<uint64_t> computeParameters_{0};
+    std::atomic<uint32_t> computeEvents_{0};
+    std::atomic<uint64_t> uploadParameters_{0};
+    std::atomic<uint32_t> uploadEvents_{0};
+
+    std::atomic<double> meterLevels_[2] = {0.0, 0.0};
+    std::atomic<double> outputLevel_{0.0};
+    std::atomic<double> vuScale_{1.0};
+    std::atomic<int32_t> clipIndicator_{0};
 };
 
 } // namespace VelmoranMC

@@ -6,6 +6,8 @@ namespace VelmoranMC {
 
 TQEffect::TQEffect(int32_t numParameters, int32_t numBanks) : TQEffectBase(numParameters, numBanks) {}
 
-TQProcessCallback TQEffect::getProcessCallback() { return &processCallback; }
+TQProcessCallback TQEffect::getProcessCallback() {
+    return &processCallback;
+}
 
 } // namespace VelmoranMC

@@ -33,6 +33,12 @@ public:
     bool getManualPath(char* buffer, int32_t maxLength) override;
     bool getDownloadsURL(char* buffer, int32_t maxLength) override;
     bool getProductPageURL(char* buffer, int32_t maxLength) override;
+
+private:
+    // Parts of loadState; the chunk's layout has been checked before they run.
+    void loadParameterEntries(const uint8_t* data, int32_t entryCount, int32_t valuesPerEntry);
+    void loadLegacyRuns(const uint8_t* data, int32_t valuesPerRun);
+    void loadControllerMap(const uint8_t* data, int32_t position, int32_t pairCount);
 };
 
 } // namespace VelmoranMC

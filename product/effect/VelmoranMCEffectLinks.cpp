@@ -3,7 +3,9 @@
 namespace VelmoranMC {
 
 // Placeholders until page tables and product information land.
-int32_t TQEffect::getPageTableXML(char*, int32_t) { return 0; }
+int32_t TQEffect::getPageTableXML(char*, int32_t) {
+    return 0;
+}
 
 bool TQEffect::getManualPath(char* buffer, int32_t maxLength) {
     return TQEffectBase::getManualPath(buffer, maxLength);

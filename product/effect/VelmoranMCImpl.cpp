@@ -1,38 +1,106 @@
 #include "product/effect/VelmoranMCImpl.h"
 
-// Placeholders until the parameter table lands.
+#include "framework/effect/TQText.h"
+#include "framework/platform/TQPlatform.h"
+#include "product/effect/VelmoranMCParameterTable.h"
+#include "product/effect/VelmoranMCValueText.h"
 
-int32_t VelmoranMCImpl::getParameterID(int32_t index) { return TQEffect::getParameterID(index); }
-float VelmoranMCImpl::getParameterDefault(int32_t index) { return TQEffect::getParameterDefault(index); }
-uint32_t VelmoranMCImpl::getParameterFlags(int32_t index) { return TQEffect::getParameterFlags(index); }
-int32_t VelmoranMCImpl::getParameterSteps(int32_t index) { return TQEffect::getParameterSteps(index); }
+using namespace VelmoranMC;
+
+namespace {
+
+// INTERIM until the platform preferences are merged: always the built-in reference.
+float readVUReferencePreference() {
+    return kDefaultVUReferenceLevel;
+}
+
+} // namespace
+
+int32_t VelmoranMCImpl::getParameterID(int32_t index) {
+    if (parameterInfo(index) == nullptr) return TQEffect::getParameterID(index);
+    return parameterID(index);
+}
+
+float VelmoranMCImpl::getParameterDefault(int32_t index) {
+    if (parameterInfo(index) == nullptr) return TQEffect::getParameterDefault(index);
+    if (index == kVUReferenceLevel) {
+        // Read each time: the editor may have changed the user's reference since.
+        return sanitiseVUReferencePreference(readVUReferencePreference());
+    }
+    return tableDefault(index);
+}
+
+uint32_t VelmoranMCImpl::getParameterFlags(int32_t index) {
+    const ParameterInfo* info = parameterInfo(index);
+    return info != nullptr ? info->flags : TQEffect::getParameterFlags(index);
+}
+
+int32_t VelmoranMCImpl::getParameterSteps(int32_t index) {
+    const ParameterInfo* info = parameterInfo(index);
+    return info != nullptr ? info->steps : TQEffect::getParameterSteps(index);
+}
+
 float VelmoranMCImpl::parseParameterText(int32_t index, const char* text) {
+    if (index == kVUReferenceLevel) return parseVUReferenceText(text);
     return TQEffect::parseParameterText(index, text);
 }
+
 void VelmoranMCImpl::setParameter(int32_t index, float value, bool fromHost) {
     TQEffect::setParameter(index, value, fromHost);
+    // A host automating Bank switches the active bank.
+    if (index == kBank && fromHost) selectBank(getCurrentStep(kBank));
 }
+
 void VelmoranMCImpl::getParameterName(int32_t index, char* buffer, int32_t maxLength) {
-    TQEffect::getParameterName(index, buffer, maxLength);
+    const ParameterInfo* info = parameterInfo(index);
+    if (info == nullptr) return TQEffect::getParameterName(index, buffer, maxLength);
+    if (isChannelControl(index))
+        formatNumberedName(buffer, maxLength, info->names, static_cast<char>('1' + setOf(index)));
+    else
+        TQAbbreviate(buffer, info->names, '\n', maxLength);
 }
-bool VelmoranMCImpl::getParameterDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) {
-    return TQEffect::getParameterDisplayForValue(index, buffer, maxLength, value);
+
+bool VelmoranMCImpl::getParameterDisplayForValue(int32_t index, char* buffer, int32_t maxLength,
+                                                 float value) {
+    const ParameterInfo* info = parameterInfo(index);
+    if (info == nullptr) return TQEffect::getParameterDisplayForValue(index, buffer, maxLength, value);
+    if (buffer == nullptr || maxLength < 0) return false;
+    formatParameterValue(*info, valueToStep(index, value), value, buffer, maxLength);
+    return true;
 }
+
 void VelmoranMCImpl::getParameterUnit(int32_t index, char* buffer, int32_t maxLength) {
-    TQEffect::getParameterUnit(index, buffer, maxLength);
+    const ParameterInfo* info = parameterInfo(index);
+    if (info == nullptr) return TQEffect::getParameterUnit(index, buffer, maxLength);
+    TQAbbreviate(buffer, info->unit, '\n', maxLength);
 }
+
 bool VelmoranMCImpl::isChannelConfigSupported(int32_t inputs, int32_t outputs) {
     return inputs == 1 ? (outputs == 1 || outputs == 2) : (inputs == 2 && outputs == 2);
 }
-void VelmoranMCImpl::getOutputName(int32_t index, char* buffer, int32_t maxLength) {
-    TQEffect::getOutputName(index, buffer, maxLength);
-}
-bool VelmoranMCImpl::getOutputDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) {
-    return TQEffect::getOutputDisplayForValue(index, buffer, maxLength, value);
-}
-void VelmoranMCImpl::getOutputUnit(int32_t index, char* buffer, int32_t maxLength) {
-    TQEffect::getOutputUnit(index, buffer, maxLength);
-}
-TQEditorInterface* VelmoranMCImpl::createEditor() { return nullptr; }
 
-TQEffectInterface* createVelmoranMCEffect() { return new VelmoranMCImpl(); }
+void VelmoranMCImpl::getOutputName(int32_t index, char* buffer, int32_t maxLength) {
+    if (index < 0 || index >= kNumMeters) return TQEffect::getOutputName(index, buffer, maxLength);
+    formatNumberedName(buffer, maxLength, "VU Meter\nVU", static_cast<char>('1' + index));
+}
+
+bool VelmoranMCImpl::getOutputDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) {
+    if (index < 0 || index >= kNumMeters)
+        return TQEffect::getOutputDisplayForValue(index, buffer, maxLength, value);
+    if (buffer == nullptr || maxLength < 0) return false;
+    formatMeterValue(buffer, maxLength, value);
+    return true;
+}
+
+void VelmoranMCImpl::getOutputUnit(int32_t index, char* buffer, int32_t maxLength) {
+    if (index < 0 || index >= kNumMeters) return TQEffect::getOutputUnit(index, buffer, maxLength);
+    TQAbbreviate(buffer, "VU", 0, maxLength);
+}
+
+TQEditorInterface* VelmoranMCImpl::createEditor() {
+    return nullptr;
+}
+
+TQEffectInterface* createVelmoranMCEffect() {
+    return new VelmoranMCImpl();
+}

@@ -1,24 +1,56 @@
+#include <cstdint>
+#include <limits>
+
+#include "product/dsp/DSPLayout.h"
 #include "product/effect/CoefficientEngine.h"
 #include "product/effect/VelmoranMCImpl.h"
 
-// Placeholders until the coefficient update lands.
+namespace {
+
+constexpr float kRampSeconds = 0.05f;
+
+} // namespace
 
 VelmoranMCImpl::VelmoranMCImpl()
     : VelmoranMC::TQEffect(VelmoranMC::kNumParameters, VelmoranMC::kNumBanks),
-      coefficients_(std::make_unique<VelmoranMC::CoefficientEngine>()) {}
+      coefficients_(std::make_unique<VelmoranMC::CoefficientEngine>(*this, coefficientMutex_)) {}
 
 VelmoranMCImpl::~VelmoranMCImpl() = default;
 
-void VelmoranMCImpl::describeDSPResources(TQDSPResourceRecord& out) { (void)out; }
+void VelmoranMCImpl::describeDSPResources(TQDSPResourceRecord& out) {
+    using namespace VelmoranMC::Layout;
+    out.setInt(TQDSPResourceRecord::kRampedValues, kRampedValues);
+    out.setInt(TQDSPResourceRecord::kStaticValues, kStaticValues);
+    out.setInt(TQDSPResourceRecord::kOutputValues, kOutputValues);
+    out.setInt(TQDSPResourceRecord::kSpareValues, 0);
+    out.setInt(TQDSPResourceRecord::kScratchA, 0);
+    // The arena must hold the largest block the host may hand over; in 64 bits, and -1 (which the
+    // DSP host refuses) when it cannot be expressed in a 32-bit word count.
+    const int64_t channels = getNumInputChannels() > 0 ? getNumInputChannels() : 0;
+    const int64_t frames = getBlockSize() > getMaxBlockSize() ? getBlockSize() : getMaxBlockSize();
+    const int64_t arena = scratchWords(channels, frames);
+    out.setInt(TQDSPResourceRecord::kScratchB,
+               arena <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(arena) : -1);
+    out.setFloat(TQDSPResourceRecord::kRampPeriod, kRampSeconds);
+}
 
 void VelmoranMCImpl::handleNotification(int32_t code, int32_t index) {
     VelmoranMC::TQEffect::handleNotification(code, index);
+    coefficients_->handleNotification(code, index);
 }
 
-void VelmoranMCImpl::uploadToDSP(TQDSPFloatInterface*, int32_t, int32_t) {}
+void VelmoranMCImpl::uploadToDSP(TQDSPFloatInterface* dspHost, int32_t code, int32_t index) {
+    coefficients_->uploadToDSP(dspHost, code, index);
+}
 
-float VelmoranMCImpl::getOutputValue(int32_t) { return 0.0f; }
+float VelmoranMCImpl::getOutputValue(int32_t index) {
+    return coefficients_->getOutputValue(index);
+}
 
-float VelmoranMCImpl::getOutputValueRaw(int32_t) { return 0.0f; }
+float VelmoranMCImpl::getOutputValueRaw(int32_t index) {
+    return coefficients_->getOutputValueRaw(index);
+}
 
-int32_t VelmoranMCImpl::getLightState(int32_t) { return 0; }
+int32_t VelmoranMCImpl::getLightState(int32_t index) {
+    return coefficients_->getLightState(index);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "framework/dsp/TQAlignedWordMemory.h"
+#include "framework/dsp/TQDSPFloatInterface.h"
+#include "framework/dsp/TQDSPMemory.h"
+#include "framework/effect/TQEffectTypes.h"
+
+// The native DSP host: owns the fields the processing callback reads, turns the effect's
+// notifications into allocation (attach) and ramp set-up (reset), and runs the callback.
+// Memory is allocated only on attach; setters, getters and process never allocate.
+class TQDSPFloatHost : public TQDSPFloatInterface {
+public:
+    explicit TQDSPFloatHost(TQEffectInterface* effect);
+    ~TQDSPFloatHost() override;
+    TQDSPFloatHost(const TQDSPFloatHost&) = delete;
+    TQDSPFloatHost& operator=(const TQDSPFloatHost&) = delete;
+
+    TQEffectInterface* getEffect() override { return effect_; }
+    void setFloat(int32_t index, int32_t kind, float value, float weight) override;
+    void setDouble(int32_t index, int32_t kind, double value) override;
+    void setInt(int32_t index, int32_t value, int32_t kind) override;
+    void setFloatArray(int32_t start, const float* values, int32_t count, int32_t kind, int32_t stride,
+                       float weight, int32_t offset) override;
+    void setDoubleArray(int32_t start, const double* values, int32_t count, int32_t kind, int32_t stride,
+                        int32_t offset) override;
+    void fillFloat(int32_t start, int32_t count, int32_t kind, int32_t stride, int32_t offset, float value,
+                   float weight) override;
+    void zeroRange(int32_t offset, int32_t count, int32_t kind) override;
+    void setIntArray(int32_t start, const int32_t* values, int32_t count, int32_t kind, int32_t stride,
+                     int32_t offset) override;
+    void fillInt(int32_t start, int32_t count, int32_t kind, int32_t stride, int32_t offset,
+                 int32_t value) override;
+    float getFloat(int32_t index, int32_t kind) override;
+    int32_t getInt(int32_t index, int32_t kind) override;
+    void getFloatArray(int32_t start, float* out, int32_t count, int32_t kind, int32_t stride,
+                       int32_t offset) override;
+    void getDoubleArray(int32_t start, double* out, int32_t count, int32_t kind, int32_t stride,
+                        int32_t offset) override;
+    void getIntArray(int32_t start, int32_t* out, int32_t count, int32_t kind, int32_t stride,
+                     int32_t offset) override;
+    bool registerPrivateData(int32_t key, TQDSPPrivateData* object) override;
+    TQDSPPrivateData* findPrivateData(int32_t key) override;
+    int32_t getNumFields() override { return kTQNumDSPFields; }
+    bool getFieldSize(int32_t field, int32_t* size, int32_t* kind) override;
+    void getScratchSizes(int32_t* fieldA, int32_t* sizeA, int32_t* fieldB, int32_t* sizeB) override;
+    void notify(int32_t code, int32_t index, int32_t value) override;
+    // Runs the effect's callback; outputs are silenced instead while the fields are missing.
+    void process(float** inputs, float** outputs, int32_t frames) override;
+    void* getFieldPointer(int32_t field) override;
+    void markWritten(int32_t field, int32_t offset, int32_t count) override;
+    void markRequested(int32_t field, int32_t offset, int32_t count) override;
+    void clearWritten(int32_t field, int32_t offset, int32_t count) override;
+    void clearRequested(int32_t field, int32_t offset, int32_t count) override;
+    bool findWrittenField(int32_t* field, int32_t* first, int32_t* count) override;
+    bool findRequestedField(int32_t* field, int32_t* first, int32_t* count) override;
+    int32_t kindToField(int32_t kind) override;
+
+    // Host-side inspection.
+    TQDSPMemory* getFieldMemory(int32_t field);
+    TQAlignedWordMemory* getScratchMemory(int32_t field);
+    int32_t getWeightCount() const { return weightCount_; }
+    const float* getWeights() const { return weights_.get(); }
+    float getRampFactor() const { return rampFactor_; }
+    // False until an attach has allocated every field it asked for.
+    bool isAllocated() const { return allocated_; }
+
+private:
+    // The memory of the kind's field when index lies inside it.
+    TQDSPMemory* fieldForValue(int32_t kind, int32_t index);
+    void allocate();
+    void setUpRamps();
+    void destroyPrivateData();
+    void writeWord(TQDSPMemory* memory, int32_t index, uint32_t word);
+    bool findField(bool written, int32_t* field, int32_t* first, int32_t* count);
+
+    TQEffectInterface* effect_;
+    TQDSPResourceRecord resources_;
+    std::unique_ptr<TQDSPMemory> fields_[kTQNumDSPFields];
+    std::unique_ptr<TQAlignedWordMemory> scratch_[2];
+    void* context_[kTQNumDSPFields] = {};
+    std::unique_ptr<float[]> weights_;
+    int32_t weightCount_ = -1;
+    int32_t weightCapacity_ = -1;
+    float rampFactor_ = 0.0f;
+    bool allocated_ = false;
+    std::map<int32_t, std::unique_ptr<TQDSPPrivateData>> privateData_;
+};
