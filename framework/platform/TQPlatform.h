@@ -30,8 +30,13 @@ void writeFloatPreference(const char* key, const char* domain, bool allUsers, fl
 
 // Modal informational message; false when either text is missing.
 bool showMessageBox(const char* title, const char* text);
-// Opens the address with the system's opener; true when it was started.
+// Opens the address with the system's opener (xdg-open, started without a shell, the address
+// as its one argument); true when the opener ran and reported success, or was still running
+// after a grace period of about two seconds. Refuses a missing or empty address and one
+// starting with "-". Waits for the opener, so call it off the render thread.
 bool openURL(const char* address);
+// Tests replace the opener program (looked up in PATH unless it holds a "/"); null restores it.
+void setURLOpenerForTesting(const char* program);
 
 // Clock ----------------------------------------------------------------------
 
@@ -45,8 +50,9 @@ void setMillisecondClockForTesting(TQClockFunction clock);
 
 FILE* openFile(const char* path, const char* mode);
 // Creates the directory with exactly `mode`, without touching the process-wide umask.
+// False when it exists already or cannot be created.
 bool makeDirectory(const char* path, uint32_t mode);
-// Size in bytes, or -1 when the file cannot be opened for reading.
+// Size in bytes, or -1 when the file cannot be opened for reading or is no regular file.
 int64_t fileSize(const char* path);
 
 enum TQDirectoryEntryKind : int32_t {
@@ -59,13 +65,16 @@ struct TQDirectoryEntry {
     int32_t kind;
 };
 // Not reentrant: the entry lives in process-wide storage that the next call overwrites.
+// The listing includes "." and "..". When openDirectory answers null there is nothing to
+// close (the handle is null); otherwise closeDirectory ends the iteration.
 const TQDirectoryEntry* openDirectory(const char* path, void** handle);
 const TQDirectoryEntry* nextDirectoryEntry(void* handle);
 void closeDirectory(void* handle);
 
 // Text -----------------------------------------------------------------------
 
-// Bounded formatted print; the buffer is always terminated; size 0 writes nothing.
+// Bounded formatted print; the buffer is always terminated; size 0 or a null buffer writes
+// nothing. Answers what vsnprintf answers: the length of the whole text, even when cut.
 int formatText(char* buffer, int32_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 struct TQVersion {

@@ -1,20 +1,13 @@
 #include "product/effect/VelmoranMCImpl.h"
 
+#include <string>
+
 #include "framework/effect/TQText.h"
 #include "framework/platform/TQPlatform.h"
 #include "product/effect/VelmoranMCParameterTable.h"
 #include "product/effect/VelmoranMCValueText.h"
 
 using namespace VelmoranMC;
-
-namespace {
-
-// INTERIM until the platform preferences are merged: always the built-in reference.
-float readVUReferencePreference() {
-    return kDefaultVUReferenceLevel;
-}
-
-} // namespace
 
 int32_t VelmoranMCImpl::getParameterID(int32_t index) {
     if (parameterInfo(index) == nullptr) return TQEffect::getParameterID(index);
@@ -25,7 +18,9 @@ float VelmoranMCImpl::getParameterDefault(int32_t index) {
     if (parameterInfo(index) == nullptr) return TQEffect::getParameterDefault(index);
     if (index == kVUReferenceLevel) {
         // Read each time: the editor may have changed the user's reference since.
-        return sanitiseVUReferencePreference(readVUReferencePreference());
+        const std::string domain = preferenceDomain(this, kTQPreferenceScopeProduct);
+        return sanitiseVUReferencePreference(
+            readFloatPreference("VUReferenceLevel", domain.c_str(), false, kDefaultVUReferenceLevel));
     }
     return tableDefault(index);
 }

@@ -94,10 +94,6 @@ float sanitiseVUReferencePreference(float stored) {
     return static_cast<float>(clampUnit(stored));
 }
 
-float normaliseMeterLevel(float raw) {
-    return static_cast<float>(clampUnit(static_cast<double>(raw) / kMeterFullScale));
-}
-
 void formatMeterValue(char* buffer, int32_t maxLength, float normalised) {
     if (buffer == nullptr || maxLength < 0) return;
     writeDecibels(buffer, maxLength, static_cast<double>(normalised) * kMeterFullScale, false, 2);

@@ -23,9 +23,7 @@ float parseVUReferenceText(const char* text);
 // 1].
 float sanitiseVUReferencePreference(float stored);
 
-// Raw linear level (1.0 = 0 VU) to the meter's normalised value; full scale is about +3.4 VU.
-float normaliseMeterLevel(float raw);
-// The meter's decibel text for a normalised value.
+// The meter's decibel text for a normalised value (full scale is a linear level of 1.485, about +3.4 VU).
 void formatMeterValue(char* buffer, int32_t maxLength, float normalised);
 
 } // namespace VelmoranMC
