@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "EffectRig.h"
 #include "KernelContext.h"
 #include "Signals.h"
 #include "product/dsp/VelmoranMCProcess.h"
+#include "product/effect/VelmoranMCParameters.h"
 
 // Every allocation of this test binary goes through these, so the render path can be shown to
 // allocate nothing.
@@ -102,5 +104,29 @@ TEST(Allocation, TheCallbackAllocatesNothing) {
         counting = false;
         delete probe;
         EXPECT_GT(allocations.load() - before, 0);
+    }
+}
+
+// The same through the real effect and DSP host, block-processed notification included.
+TEST(Allocation, RenderingThroughTheDSPHostAllocatesNothing) {
+    for (int channels : {1, 2}) {
+        EffectRig rig(channels, 48000.0f, 512);
+        ASSERT_TRUE(rig.loadFactoryPreset("Drums Smashed"));
+        rig.reset();
+        rig.setValue(kMix, 0.7f); // a ramp in flight
+        std::vector<std::vector<float>> in(2 * channels, noise(0.8, 512, 5));
+        std::vector<std::vector<float>> out(channels, std::vector<float>(512));
+        std::vector<float*> inputs, outputs;
+        for (auto& c : in)
+            inputs.push_back(c.data());
+        for (auto& c : out)
+            outputs.push_back(c.data());
+
+        const long before = allocations.load();
+        counting = true;
+        for (int block = 0; block < 50; ++block)
+            rig.processBlock(inputs.data(), outputs.data(), 512 - 61 * (block % 4));
+        counting = false;
+        EXPECT_EQ(allocations.load() - before, 0) << channels << " channels";
     }
 }
