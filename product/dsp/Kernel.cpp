@@ -9,10 +9,18 @@ namespace VelmoranMC::Kernel {
 
 namespace {
 
-template <class V, int kFixed>
-void runChain(ContextView& view, int32_t channels, const WorkBuffers& buffers, int32_t frames) {
-    StageChain<V, kFixed> chain(view, channels);
-    chain.run(buffers, frames);
+// One sub-block for the stage chain; outputs may be null (see StageChain::run).
+struct ChainJob {
+    ContextView& view;
+    int32_t channels;
+    const WorkBuffers& buffers;
+    int32_t frames;
+    float* const* outputs;
+};
+
+template <class V, int kFixed> void runChain(const ChainJob& job) {
+    StageChain<V, kFixed> chain(job.view, job.channels);
+    chain.run(job.buffers, job.frames, job.outputs);
     chain.store();
 }
 
@@ -28,31 +36,29 @@ void runChain(ContextView& view, int32_t channels, const WorkBuffers& buffers, i
 #define VMC_KERNEL_BASELINE_FORM
 #endif
 
-VMC_KERNEL_BASELINE_FORM void runMono(ContextView& view, const WorkBuffers& buffers, int32_t frames) {
-    runChain<float, 1>(view, 1, buffers, frames);
+VMC_KERNEL_BASELINE_FORM void runMono(const ChainJob& job) {
+    runChain<float, 1>(job);
 }
 
-VMC_KERNEL_BASELINE_FORM void runStereo(ContextView& view, const WorkBuffers& buffers, int32_t frames) {
-    runChain<Float4, 2>(view, 2, buffers, frames);
+VMC_KERNEL_BASELINE_FORM void runStereo(const ChainJob& job) {
+    runChain<Float4, 2>(job);
 }
 
-VMC_KERNEL_BASELINE_FORM void runMulti(ContextView& view, int32_t channels, const WorkBuffers& buffers,
-                                       int32_t frames) {
-    runChain<Float8, 0>(view, channels, buffers, frames);
+VMC_KERNEL_BASELINE_FORM void runMulti(const ChainJob& job) {
+    runChain<Float8, 0>(job);
 }
 
 #if VMC_KERNEL_AVX2
-VMC_KERNEL_AVX2_FORM void runMonoAvx2(ContextView& view, const WorkBuffers& buffers, int32_t frames) {
-    runChain<float, 1>(view, 1, buffers, frames);
+VMC_KERNEL_AVX2_FORM void runMonoWide(const ChainJob& job) {
+    runChain<float, 1>(job);
 }
 
-VMC_KERNEL_AVX2_FORM void runStereoAvx2(ContextView& view, const WorkBuffers& buffers, int32_t frames) {
-    runChain<Float4, 2>(view, 2, buffers, frames);
+VMC_KERNEL_AVX2_FORM void runStereoWide(const ChainJob& job) {
+    runChain<Float4, 2>(job);
 }
 
-VMC_KERNEL_AVX2_FORM void runMultiAvx2(ContextView& view, int32_t channels, const WorkBuffers& buffers,
-                                       int32_t frames) {
-    runChain<Float8, 0>(view, channels, buffers, frames);
+VMC_KERNEL_AVX2_FORM void runMultiWide(const ChainJob& job) {
+    runChain<Float8, 0>(job);
 }
 
 // Decided while the library loads, so the render thread never waits for a first-use guard.
@@ -64,6 +70,19 @@ bool detectAvx2() {
 const bool processorHasAvx2 = detectAvx2();
 #else
 const bool processorHasAvx2 = false;
+#endif
+
+#if !VMC_KERNEL_AVX2
+// Without a second build the wide forms are the baseline ones.
+void runMonoWide(const ChainJob& job) {
+    runMono(job);
+}
+void runStereoWide(const ChainJob& job) {
+    runStereo(job);
+}
+void runMultiWide(const ChainJob& job) {
+    runMulti(job);
+}
 #endif
 
 bool baselineForced = false;
@@ -92,39 +111,24 @@ void processSubBlock(ContextView& view, const float* const* inputs, float* const
     gatherInputs(inputs, channels, frames, buffers);
     if (hardwireBypassed(view)) {
         settleForBypass(view, channels);
-    } else if (form == Form::mono) {
-#if VMC_KERNEL_AVX2
-        if (useAvx2()) {
-            runMonoAvx2(view, buffers, frames);
-        } else {
-            runMono(view, buffers, frames);
-        }
-#else
-        runMono(view, buffers, frames);
-#endif
-    } else if (form == Form::stereo) {
-#if VMC_KERNEL_AVX2
-        if (useAvx2()) {
-            runStereoAvx2(view, buffers, frames);
-        } else {
-            runStereo(view, buffers, frames);
-        }
-#else
-        runStereo(view, buffers, frames);
-#endif
-    } else {
-#if VMC_KERNEL_AVX2
-        if (useAvx2()) {
-            runMultiAvx2(view, channels, buffers, frames);
-        } else {
-            runMulti(view, channels, buffers, frames);
-        }
-#else
-        runMulti(view, channels, buffers, frames);
-#endif
+        testClip(view, channels, frames, buffers);
+        scatterOutputs(outputs, channels, frames, buffers);
+        return;
     }
-    testClip(view, channels, frames, buffers);
-    scatterOutputs(outputs, channels, frames, buffers);
+    // The chain writes the outputs itself unless one is missing.
+    bool allOutputs = true;
+    for (int32_t k = 0; k < channels; ++k)
+        allOutputs = allOutputs && outputs[k] != nullptr;
+    const ChainJob job{view, channels, buffers, frames, allOutputs ? outputs : nullptr};
+    const bool wide = useAvx2();
+    if (form == Form::mono) {
+        wide ? runMonoWide(job) : runMono(job);
+    } else if (form == Form::stereo) {
+        wide ? runStereoWide(job) : runStereo(job);
+    } else {
+        wide ? runMultiWide(job) : runMulti(job);
+    }
+    if (!allOutputs) scatterOutputs(outputs, channels, frames, buffers);
 }
 
 bool usesWideInstructions() {

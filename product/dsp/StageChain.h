@@ -59,11 +59,12 @@ public:
 
     // dry and keyIn hold the sub-block's input; afterwards dry holds the output and the other
     // buffers what the stages left in them.
-    void run(const WorkBuffers& buffers, int32_t frames) {
+    // outputs, when given, receive the output as well (the caller copies dry out otherwise).
+    void run(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
         if (keyIn_.value == 0.0f && keyIn_.increment == 0.0f) {
-            runFrames<false>(buffers, frames);
+            runFrames<false>(buffers, frames, outputs);
         } else {
-            runFrames<true>(buffers, frames);
+            runFrames<true>(buffers, frames, outputs);
         }
     }
 
@@ -84,6 +85,8 @@ public:
         follower_.store(view_);
         needles_[0].store(view_, 0);
         needles_[1].store(view_, 1);
+        // Set here, cleared only by the effect.
+        if (clipped_) view_.setOutputInt(kOutClipFlag, 1);
     }
 
 private:
@@ -106,7 +109,7 @@ private:
     // transformer and mix on n - 3 and the meters on n - 4. Every frame still passes the stages in
     // their order with exactly their arithmetic, but the five feedback loops no longer wait for
     // each other, so the processor runs them side by side.
-    template <bool kKeyIn> void runFrames(const WorkBuffers& buffers, int32_t frames) {
+    template <bool kKeyIn> void runFrames(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
         float* __restrict const dry = buffers.dry->data;
         const float* __restrict const keyInput = buffers.keyIn->data;
         float* __restrict const keyFiltered = buffers.keyFiltered->data;
@@ -133,6 +136,12 @@ private:
         const V meterScale = opticalMeterScale_;
         // A link amount of 0 leaves every channel's gain as it is, exactly.
         const bool gainLinking = channels_ > 1 && !(link.value == 0.0f && link.increment == 0.0f);
+        float* outputLanes[Lanes<V>::kCount] = {};
+        if (outputs) {
+            for (int k = 0; k < channels_; ++k)
+                outputLanes[k] = outputs[k];
+        }
+        V peak{}; // largest output magnitude, for the clip flag
         FilterResult filtered{};
         OpticalResult optic{};
         DiscreteResult discreted{};
@@ -162,7 +171,13 @@ private:
                 const float mixAmount = mix.next();
                 const float hardwireAmount = hardwire.next();
                 const V x = loadFrame(dry, m);
-                storeFrame(dry, m, x + (outputted.wet - x) * mixAmount * hardwireAmount);
+                const V y = x + (outputted.wet - x) * mixAmount * hardwireAmount;
+                storeFrame(dry, m, y);
+                peak = atLeast(magnitude(y), peak);
+                if (outputs) {
+                    for (int k = 0; k < channels_; ++k)
+                        outputLanes[k][m] = lane(y, k);
+                }
             }
             if (n >= 2 && n < frames + 2) {
                 // Stereo link, discrete gain computer, gain linking, audio path and line stage.
@@ -204,6 +219,8 @@ private:
         keyIn_ = discreteKeyIn, link_ = link, mix_ = mix, hardwire_ = hardwire;
         follower_ = follower;
         needles_[0] = needle1, needles_[1] = needle2;
+        for (int k = 0; k < channels_; ++k)
+            clipped_ = clipped_ || lane(peak, k) > 1.0f;
     }
 
     V loadFrame(const float* buffer, int32_t n) const {
@@ -282,6 +299,7 @@ private:
     Needle needles_[2];
     int32_t select_[2] = {};
     bool linked_ = false;
+    bool clipped_ = false;
     float inverseChannels_ = 1.0f;
     float vuScale_ = 1.0f;
 };
