@@ -5,7 +5,6 @@
 #include "product/dsp/KernelMath.h"
 #include "product/dsp/PolynomialShaper.h"
 #include "product/dsp/PowerOfTwo.h"
-#include "product/dsp/RunningRamp.h"
 
 // Discrete stage: a VCA with an exponential gain law, a feedback detector, a ratio network with a
 // knee, and a two-capacitor timing network (the second capacitor only charges in the
@@ -13,10 +12,7 @@
 namespace VelmoranMC::Kernel {
 
 template <class V> struct DiscreteStage {
-    RunningRamp<V> threshold;
-    RunningRamp<V> makeup;
-    RunningRamp<V> stageIn;
-    V detectorIn{}; // the stage In amount at the sub-block start, held for the detector
+    V detectorIn{}; // the stage In amount at the sub-block start, held for the whole sub-block
     V feedbackGain{};
     V timing1{};
     V timing2{};
@@ -39,10 +35,7 @@ template <class V> struct DiscreteStage {
     void load(const ContextView& view, int channels) {
         using namespace Layout;
         auto each = [&](int base) { return staticPerChannel<V>(view, base, channels); };
-        threshold.load(view, kRampDiscreteThreshold, channels);
-        makeup.load(view, kRampDiscreteGain, channels);
-        stageIn.load(view, kRampDiscreteIn, channels);
-        detectorIn = stageIn.value;
+        detectorIn = perChannel<V>(channels, [&](int k) { return view.rampStart(kRampDiscreteIn + k); });
         feedbackGain = outputPerChannel<V>(view, kOutFeedbackGain, channels);
         timing1 = perChannel<V>(channels, [&](int k) { return timingState(view.output(kOutTiming1 + k)); });
         timing2 = perChannel<V>(channels, [&](int k) { return timingState(view.output(kOutTiming2 + k)); });
@@ -64,10 +57,11 @@ template <class V> struct DiscreteStage {
     }
 
     // Gain computer: d is the (possibly linked) detector signal, key the (possibly summed) filtered
-    // key input, keyIn the shared key-in amount of this frame. Without kKeyIn the key-in amount is
-    // 0 for the whole sub-block, where the crossfade gives the main level exactly and is left out.
-    template <bool kKeyIn = true> V gain(V d, V key, V keyIn) {
-        const V q = threshold.next() * detectorIn * feedbackGain;
+    // key input, keyIn the shared key-in amount and threshold the detector scale of this frame.
+    // Without kKeyIn the key-in amount is 0 for the whole sub-block, where the crossfade gives the
+    // main level exactly and is left out.
+    template <bool kKeyIn = true> V gain(V d, V key, V keyIn, V threshold) {
+        const V q = threshold * detectorIn * feedbackGain;
         V level = magnitude(q * d);
         if constexpr (kKeyIn) {
             const V keyLevel = magnitude(q * key);
@@ -91,10 +85,9 @@ template <class V> struct DiscreteStage {
         return exponentialInRange(v * negatedGainScale);
     }
 
-    // Audio path: the stage shaper acts before the gain here, then the In/Out crossfade.
-    V apply(V x, V g) {
-        const V makeupGain = makeup.next();
-        const V in = stageIn.next();
+    // Audio path: the stage shaper acts before the gain here, then the In/Out crossfade by this
+    // frame's In amount.
+    V apply(V x, V g, V makeupGain, V in) {
         const V p = stageShaper.process(x);
         return (makeupGain * g * p - x) * in + x;
     }
@@ -104,9 +97,6 @@ template <class V> struct DiscreteStage {
 
     void store(ContextView& view, int channels) const {
         using namespace Layout;
-        threshold.store(view, kRampDiscreteThreshold, channels);
-        makeup.store(view, kRampDiscreteGain, channels);
-        stageIn.store(view, kRampDiscreteIn, channels);
         storeOutputs(view, kOutFeedbackGain, channels, feedbackGain, 1.0f);
         for (int k = 0; k < channels; ++k) {
             view.setOutput(kOutTiming1 + k, timingState(lane(timing1, k)));

@@ -11,6 +11,7 @@
 #include "product/dsp/OpticalStage.h"
 #include "product/dsp/RunningRamp.h"
 #include "product/dsp/SidechainFilter.h"
+#include "product/dsp/StageRamps.h"
 #include "product/dsp/TransformerStage.h"
 #include "product/dsp/WorkBuffers.h"
 
@@ -41,10 +42,7 @@ public:
         outputShaper_ = loadOutputShaper<V>(view, C);
         output_.load(view, 1, C);
         opticalMeterScale_ = staticPerChannel<V>(view, kStaticOpticalMeterScale, C);
-        keyIn_.load(view, kRampKeyIn);
-        link_.load(view, kRampLink);
-        mix_.load(view, kRampMix);
-        hardwire_.load(view, kRampHardwireBypass);
+        ramps_.load(view, C);
         follower_.load(view);
         needles_[0].load(view, 0);
         needles_[1].load(view, 1);
@@ -61,10 +59,14 @@ public:
     // buffers what the stages left in them.
     // outputs, when given, receive the output as well (the caller copies dry out otherwise).
     void run(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
-        if (keyIn_.value == 0.0f && keyIn_.increment == 0.0f) {
-            runFrames<false>(buffers, frames, outputs);
+        const bool keyIn = !(ramps_.keyIn.value == 0.0f && ramps_.keyIn.increment == 0.0f);
+        const bool moving = !ramps_.settled();
+        if (keyIn) {
+            moving ? runFrames<true, true>(buffers, frames, outputs)
+                   : runFrames<true, false>(buffers, frames, outputs);
         } else {
-            runFrames<true>(buffers, frames, outputs);
+            moving ? runFrames<false, true>(buffers, frames, outputs)
+                   : runFrames<false, false>(buffers, frames, outputs);
         }
     }
 
@@ -78,10 +80,7 @@ public:
         discreteFilter_.store(view_, kOutDiscreteSidechain, C);
         discrete_.store(view_, C);
         output_.store(view_, 1, C);
-        keyIn_.store(view_, kRampKeyIn);
-        link_.store(view_, kRampLink);
-        mix_.store(view_, kRampMix);
-        hardwire_.store(view_, kRampHardwireBypass);
+        ramps_.store(view_, C);
         follower_.store(view_);
         needles_[0].store(view_, 0);
         needles_[1].store(view_, 1);
@@ -109,7 +108,9 @@ private:
     // transformer and mix on n - 3 and the meters on n - 4. Every frame still passes the stages in
     // their order with exactly their arithmetic, but the five feedback loops no longer wait for
     // each other, so the processor runs them side by side.
-    template <bool kKeyIn> void runFrames(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
+    // kKeyIn: the key-in amount is not 0 somewhere in the sub-block; kMoving: some ramp moves.
+    template <bool kKeyIn, bool kMoving>
+    void runFrames(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
         float* __restrict const dry = buffers.dry->data;
         const float* __restrict const keyInput = buffers.keyIn->data;
         float* __restrict const keyFiltered = buffers.keyFiltered->data;
@@ -126,16 +127,16 @@ private:
         DiscreteStage<V> discrete = discrete_;
         const PolynomialShaper<V> outputShaper = outputShaper_;
         TransformerStage<V> output = output_;
+        StageRamps<V> r = ramps_;
         // Both gain computers step the key-in ramp from the same start and see the same values;
-        // the discrete stage's copy is the one stored.
-        RunningRamp<float> opticalKeyIn = keyIn_, discreteKeyIn = keyIn_;
-        RunningRamp<float> link = link_, mix = mix_, hardwire = hardwire_;
+        // the discrete stage's copy (r.keyIn) is the one stored.
+        RunningRamp<float> opticalKeyIn = r.keyIn;
         LevelFollower follower = follower_;
         Needle needle1 = needles_[0], needle2 = needles_[1];
         const V linkLanes = afterFirstLane_;
         const V meterScale = opticalMeterScale_;
         // A link amount of 0 leaves every channel's gain as it is, exactly.
-        const bool gainLinking = channels_ > 1 && !(link.value == 0.0f && link.increment == 0.0f);
+        const bool gainLinking = channels_ > 1 && !(r.link.value == 0.0f && r.link.increment == 0.0f);
         float* outputLanes[Lanes<V>::kCount] = {};
         if (outputs) {
             for (int k = 0; k < channels_; ++k)
@@ -166,10 +167,10 @@ private:
             if (n >= 3 && n < frames + 3) {
                 // Output shaper and transformer, then the mix against the untouched input.
                 const int32_t m = n - 3;
-                outputted = {output.process(outputShaper.process(discreted.wet)), discreted.gain,
-                             discreted.opticalGain};
-                const float mixAmount = mix.next();
-                const float hardwireAmount = hardwire.next();
+                outputted = {output.process(outputShaper.process(discreted.wet), step<kMoving>(r.outputGain)),
+                             discreted.gain, discreted.opticalGain};
+                const float mixAmount = step<kMoving>(r.mix);
+                const float hardwireAmount = step<kMoving>(r.hardwire);
                 const V x = loadFrame(dry, m);
                 const V y = x + (outputted.wet - x) * mixAmount * hardwireAmount;
                 storeFrame(dry, m, y);
@@ -190,25 +191,33 @@ private:
                     key = broadcast<V>(laneSum(key));
                 }
                 storeFrame(keyFiltered, m, key);
-                V gain = discrete.template gain<kKeyIn>(detector, key, broadcast<V>(discreteKeyIn.next()));
-                const float linkAmount = link.next();
+                V gain = discrete.template gain<kKeyIn>(detector, key, broadcast<V>(step<kMoving>(r.keyIn)),
+                                                        step<kMoving>(r.discreteThreshold));
+                const float linkAmount = step<kMoving>(r.link);
                 if (gainLinking) {
                     const V first = broadcast<V>(lane(gain, 0));
                     gain = linkLanes > 0.0f ? (first - gain) * linkAmount + gain : gain;
                 }
                 storeFrame(discreteOut, m, gain);
-                discreted = {discrete.lineStage(discrete.apply(optic.wet, gain)), gain, optic.gain};
+                const V makeup = step<kMoving>(r.discreteMakeup);
+                const V in = step<kMoving>(r.discreteIn);
+                discreted = {discrete.lineStage(discrete.apply(optic.wet, gain, makeup, in)), gain,
+                             optic.gain};
             }
             if (n >= 1 && n <= frames) {
                 // Optical gain computer and audio path, then the discrete detector's high-pass.
-                const V gain = optical.template gain<kKeyIn>(filtered.detector, filtered.key,
-                                                             broadcast<V>(opticalKeyIn.next()));
-                const V w = optical.apply(filtered.wet, gain);
+                const V threshold = step<kMoving>(r.opticalThreshold);
+                const V gain = optical.template gain<kKeyIn>(
+                    filtered.detector, filtered.key, broadcast<V>(step<kMoving>(opticalKeyIn)), threshold,
+                    step<kMoving>(r.opticalDividerA), step<kMoving>(r.opticalDividerB));
+                const V makeup = step<kMoving>(r.opticalMakeup);
+                const V in = step<kMoving>(r.opticalIn);
+                const V w = optical.apply(filtered.wet, gain, makeup, in);
                 optic = {w, filtered.key, discreteFilter.process(w), gain};
             }
             if (n < frames) {
                 // Input transformer, the key's and the optical detector's high-pass, detector low-pass.
-                const V w = input.process(loadFrame(dry, n));
+                const V w = input.process(loadFrame(dry, n), step<kMoving>(r.inputGain));
                 filtered = {w, keyFilter.process(loadFrame(keyInput, n)),
                             optical.detect(opticalFilter.process(w))};
             }
@@ -216,7 +225,7 @@ private:
 
         input_ = input, keyFilter_ = keyFilter, opticalFilter_ = opticalFilter, optical_ = optical;
         discreteFilter_ = discreteFilter, discrete_ = discrete, output_ = output;
-        keyIn_ = discreteKeyIn, link_ = link, mix_ = mix, hardwire_ = hardwire;
+        ramps_ = r;
         follower_ = follower;
         needles_[0] = needle1, needles_[1] = needle2;
         for (int k = 0; k < channels_; ++k)
@@ -291,10 +300,7 @@ private:
     TransformerStage<V> output_;
     V opticalMeterScale_{};
     V afterFirstLane_{}; // 1 in every lane but the first
-    RunningRamp<float> keyIn_;
-    RunningRamp<float> link_;
-    RunningRamp<float> mix_;
-    RunningRamp<float> hardwire_;
+    StageRamps<V> ramps_;
     LevelFollower follower_;
     Needle needles_[2];
     int32_t select_[2] = {};
