@@ -5,10 +5,12 @@
 
 namespace {
 
-// args: channels, host block, settings (0 light, 1 compressing)
-void BM_KernelCallback(benchmark::State& state) {
+// The processing callback through the DSP host at 48 kHz. args: channels, host block, settings
+// (0 the defaults, 1 the heavy factory preset).
+void BM_Callback(benchmark::State& state) {
     const int block = static_cast<int>(state.range(1));
-    KernelWorkload workload(static_cast<int>(state.range(0)), block, state.range(2) != 0);
+    KernelWorkload workload(static_cast<int>(state.range(0)), block,
+                            state.range(2) != 0 ? KernelWorkload::kHeavyPreset : "");
     FlushDenormals mode;
     for (auto _ : state) {
         workload.processBlock();
@@ -20,18 +22,18 @@ void BM_KernelCallback(benchmark::State& state) {
                                                       benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void kernelArguments(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"ch", "block", "compress"});
-    for (int compressing : {0, 1}) {
+void callbackArguments(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"ch", "block", "heavy"});
+    for (int heavy : {0, 1}) {
         for (int channels : {1, 2}) {
             for (int block : {32, 64, 512, 4096})
-                b->Args({channels, block, compressing});
+                b->Args({channels, block, heavy});
         }
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_KernelCallback)->Apply(kernelArguments);
+BENCHMARK(BM_Callback)->Apply(callbackArguments);
 
 BENCHMARK_MAIN();

@@ -1,19 +1,20 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "KernelContext.h"
+#include "EffectRig.h"
 
-// A hand-filled kernel context with programme material, shared by the benchmark and the
-// instruction-count driver.
+// The product effect on the native DSP host with programme material, shared by the benchmark and
+// the instruction-count driver. Settings: the defaults, or a factory preset by name.
 class KernelWorkload {
 public:
     static constexpr double kSampleRate = 48000.0;
+    static constexpr const char* kHeavyPreset = "Drums Smashed";
 
-    // compressing: hot thresholds, Dual recovery, sidechain filter and the Iron transformer.
-    KernelWorkload(int channels, int block, bool compressing);
+    KernelWorkload(int channels, int block, const std::string& preset);
 
-    // One host block of the callback, walking through the programme.
+    // One host block of the processing callback, walking through the programme.
     void processBlock();
 
     int block() const { return block_; }
@@ -21,7 +22,7 @@ public:
 private:
     int channels_;
     int block_;
-    VelmoranMC::Testing::KernelContext context_;
+    VelmoranMC::Testing::EffectRig rig_;
     std::vector<std::vector<float>> audio_;
     std::vector<std::vector<float>> out_;
     std::vector<float*> inputs_;

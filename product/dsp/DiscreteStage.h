@@ -5,7 +5,6 @@
 #include "product/dsp/KernelMath.h"
 #include "product/dsp/PolynomialShaper.h"
 #include "product/dsp/PowerOfTwo.h"
-#include "product/dsp/RunningRamp.h"
 
 // Discrete stage: a VCA with an exponential gain law, a feedback detector, a ratio network with a
 // knee, and a two-capacitor timing network (the second capacitor only charges in the
@@ -13,10 +12,7 @@
 namespace VelmoranMC::Kernel {
 
 template <class V> struct DiscreteStage {
-    RunningRamp<V> threshold;
-    RunningRamp<V> makeup;
-    RunningRamp<V> stageIn;
-    V detectorIn{}; // the stage In amount at the sub-block start, held for the detector
+    V detectorIn{}; // the stage In amount at the sub-block start, held for the whole sub-block
     V feedbackGain{};
     V timing1{};
     V timing2{};
@@ -39,13 +35,10 @@ template <class V> struct DiscreteStage {
     void load(const ContextView& view, int channels) {
         using namespace Layout;
         auto each = [&](int base) { return staticPerChannel<V>(view, base, channels); };
-        threshold.load(view, kRampDiscreteThreshold, channels);
-        makeup.load(view, kRampDiscreteGain, channels);
-        stageIn.load(view, kRampDiscreteIn, channels);
-        detectorIn = stageIn.value;
+        detectorIn = perChannel<V>(channels, [&](int k) { return view.rampStart(kRampDiscreteIn + k); });
         feedbackGain = outputPerChannel<V>(view, kOutFeedbackGain, channels);
-        timing1 = outputPerChannel<V>(view, kOutTiming1, channels);
-        timing2 = outputPerChannel<V>(view, kOutTiming2, channels);
+        timing1 = perChannel<V>(channels, [&](int k) { return timingState(view.output(kOutTiming1 + k)); });
+        timing2 = perChannel<V>(channels, [&](int k) { return timingState(view.output(kOutTiming2 + k)); });
         line2Offset = each(kStaticLine2Offset);
         line2Slope = each(kStaticLine2Slope);
         line1Offset = each(kStaticLine1Offset);
@@ -64,10 +57,11 @@ template <class V> struct DiscreteStage {
     }
 
     // Gain computer: d is the (possibly linked) detector signal, key the (possibly summed) filtered
-    // key input, keyIn the shared key-in amount of this frame. Without kKeyIn the key-in amount is
-    // 0 for the whole sub-block, where the crossfade gives the main level exactly and is left out.
-    template <bool kKeyIn = true> V gain(V d, V key, V keyIn) {
-        const V q = threshold.next() * detectorIn * feedbackGain;
+    // key input, keyIn the shared key-in amount and threshold the detector scale of this frame.
+    // Without kKeyIn the key-in amount is 0 for the whole sub-block, where the crossfade gives the
+    // main level exactly and is left out.
+    template <bool kKeyIn = true> V gain(V d, V key, V keyIn, V threshold) {
+        const V q = threshold * detectorIn * feedbackGain;
         V level = magnitude(q * d);
         if constexpr (kKeyIn) {
             const V keyLevel = magnitude(q * key);
@@ -84,15 +78,16 @@ template <class V> struct DiscreteStage {
         timing1 = next1;
         timing2 = next2;
         const V v = timing1 + timing2;
-        // v x (-scale) is (-v) x scale exactly, one operation shorter.
-        feedbackGain = exponential(v * negatedDetectorScale);
-        return exponential(v * negatedGainScale);
+        // v x (-scale) is (-v) x scale exactly, one operation shorter. The timing states start
+        // every sub-block inside their range (timingState) and the network keeps them there, so v
+        // stays below 8 and both exponents within range: no clamp in the feedback loop.
+        feedbackGain = exponentialInRange(v * negatedDetectorScale);
+        return exponentialInRange(v * negatedGainScale);
     }
 
-    // Audio path: the stage shaper acts before the gain here, then the In/Out crossfade.
-    V apply(V x, V g) {
-        const V makeupGain = makeup.next();
-        const V in = stageIn.next();
+    // Audio path: the stage shaper acts before the gain here, then the In/Out crossfade by this
+    // frame's In amount.
+    V apply(V x, V g, V makeupGain, V in) {
         const V p = stageShaper.process(x);
         return (makeupGain * g * p - x) * in + x;
     }
@@ -102,13 +97,16 @@ template <class V> struct DiscreteStage {
 
     void store(ContextView& view, int channels) const {
         using namespace Layout;
-        threshold.store(view, kRampDiscreteThreshold, channels);
-        makeup.store(view, kRampDiscreteGain, channels);
-        stageIn.store(view, kRampDiscreteIn, channels);
         storeOutputs(view, kOutFeedbackGain, channels, feedbackGain, 1.0f);
-        storeOutputs(view, kOutTiming1, channels, timing1, 0.0f);
-        storeOutputs(view, kOutTiming2, channels, timing2, 0.0f);
+        for (int k = 0; k < channels; ++k) {
+            view.setOutput(kOutTiming1 + k, timingState(lane(timing1, k)));
+            view.setOutput(kOutTiming2 + k, timingState(lane(timing2, k)));
+        }
     }
+
+    // The capacitor voltages stay between a hair below 0 and the target ceiling (1.17); anything
+    // outside [-0.5, 1.5] (or NaN) cannot come from the network and restarts from empty.
+    static float timingState(float s) { return s >= -0.5f && s <= 1.5f ? s : 0.0f; }
 };
 
 } // namespace VelmoranMC::Kernel

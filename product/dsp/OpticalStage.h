@@ -6,7 +6,6 @@
 #include "product/dsp/KernelMath.h"
 #include "product/dsp/LatticeSection.h"
 #include "product/dsp/PolynomialShaper.h"
-#include "product/dsp/RunningRamp.h"
 
 // Optical stage: a light-dependent resistor in a feedback loop. The detector sees the audio times
 // the stage's own previous gain; the light charges and discharges with the square of the error,
@@ -16,12 +15,7 @@ namespace VelmoranMC::Kernel {
 
 template <class V> struct OpticalStage {
     SecondOrderLattice<V> detector; // 5128 Hz low-pass, the same coefficients for every channel
-    RunningRamp<V> threshold;
-    RunningRamp<V> dividerA;
-    RunningRamp<V> dividerB;
-    RunningRamp<V> makeup;
-    RunningRamp<V> stageIn;
-    V detectorIn{}; // the stage In amount at the sub-block start, held for the detector
+    V detectorIn{}; // the stage In amount at the sub-block start, held for the whole sub-block
     V previousGain{};
     V light{};
     V driveScale{};
@@ -41,12 +35,7 @@ template <class V> struct OpticalStage {
         detector.k2 = shared(kStaticDetectorLowPass + 4);
         detector.s1 = outputPerChannel<V>(view, kOutDetectorLowPass, channels);
         detector.s2 = outputPerChannel<V>(view, kOutDetectorLowPass + channels, channels);
-        threshold.load(view, kRampOpticalThreshold, channels);
-        dividerA.load(view, kRampOpticalDividerA, channels);
-        dividerB.load(view, kRampOpticalDividerB, channels);
-        makeup.load(view, kRampOpticalMakeup, channels);
-        stageIn.load(view, kRampOpticalIn, channels);
-        detectorIn = stageIn.value;
+        detectorIn = perChannel<V>(channels, [&](int k) { return view.rampStart(kRampOpticalIn + k); });
         previousGain = outputPerChannel<V>(view, kOutPreviousOpticalGain, channels);
         light = outputPerChannel<V>(view, kOutLight, channels);
         driveScale = shared(kStaticDriveScale);
@@ -61,10 +50,11 @@ template <class V> struct OpticalStage {
     V detect(V d) { return detector.process(d); }
 
     // Gain computer: d is the low-passed detector signal, key the filtered key input, keyIn the
-    // shared key-in amount of this frame. Without kKeyIn the key-in amount is 0 for the whole
-    // sub-block, where the crossfade gives the main level exactly and is left out.
-    template <bool kKeyIn = true> V gain(V d, V key, V keyIn) {
-        const V q = threshold.next() * detectorIn * previousGain;
+    // shared key-in amount of this frame, threshold and the divider factors a, b this frame's
+    // ramp values. Without kKeyIn the key-in amount is 0 for the whole sub-block, where the
+    // crossfade gives the main level exactly and is left out.
+    template <bool kKeyIn = true> V gain(V d, V key, V keyIn, V threshold, V dividerA, V dividerB) {
+        const V q = threshold * detectorIn * previousGain;
         V level = magnitude(q * d);
         if constexpr (kKeyIn) {
             const V keyLevel = magnitude(q * key);
@@ -76,16 +66,15 @@ template <class V> struct OpticalStage {
         const V error = atLeast(drive, V{}) - light;
         const V rate = error > 0.0f ? charge : discharge;
         light = atLeast(light + rate * (error * error), lightFloor);
-        const V den = light * dividerA.next() + dividerB.next();
+        const V den = light * dividerA + dividerB;
         const V g = reciprocalEstimate(den);
         previousGain = g;
         return g;
     }
 
-    // Audio path: gain and make-up, the stage's harmonic shaper, and the In/Out crossfade.
-    V apply(V x, V g) {
-        const V makeupGain = makeup.next();
-        const V in = stageIn.next();
+    // Audio path: gain and make-up, the stage's harmonic shaper, and the In/Out crossfade by this
+    // frame's In amount.
+    V apply(V x, V g, V makeupGain, V in) {
         const V y = shaper.process(makeupGain * x * g);
         return (y - x) * in + x;
     }
@@ -94,11 +83,6 @@ template <class V> struct OpticalStage {
         using namespace Layout;
         storeOutputs(view, kOutDetectorLowPass, channels, detector.s1, 0.0f);
         storeOutputs(view, kOutDetectorLowPass + channels, channels, detector.s2, 0.0f);
-        threshold.store(view, kRampOpticalThreshold, channels);
-        dividerA.store(view, kRampOpticalDividerA, channels);
-        dividerB.store(view, kRampOpticalDividerB, channels);
-        makeup.store(view, kRampOpticalMakeup, channels);
-        stageIn.store(view, kRampOpticalIn, channels);
         storeOutputs(view, kOutPreviousOpticalGain, channels, previousGain, 1.0f);
         storeOutputs(view, kOutLight, channels, light, lane(lightFloor, 0));
     }

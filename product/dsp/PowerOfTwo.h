@@ -13,10 +13,8 @@ namespace VelmoranMC::Kernel {
 
 constexpr float kLog2E = 1.442695f;
 
-template <class V> inline V powerOfTwo(V y) {
-    // Keeps the exponent field valid (and the conversion defined) for any y, NaN included;
-    // every value the stage produces lies far inside this range.
-    y = clampTo(y, broadcast<V>(-125.0f), broadcast<V>(127.0f));
+// For -125 <= y <= 127, where the integer part fits the exponent field.
+template <class V> inline V powerOfTwoInRange(V y) {
     const V shifted = y < 0.0f ? y - 0.99999994f : y;
     const auto n = truncateToInt(shifted);
     const V f = y - toFloat<V>(n);
@@ -24,8 +22,18 @@ template <class V> inline V powerOfTwo(V y) {
     return (((f * 0.23104906f + 1.0f) * (f * 0.3465736f) + 1.0f) * (f * 0.6931472f) + 1.0f) * scale;
 }
 
+// Any y, NaN included: the range is enforced first.
+template <class V> inline V powerOfTwo(V y) {
+    return powerOfTwoInRange(clampTo(y, broadcast<V>(-125.0f), broadcast<V>(127.0f)));
+}
+
 template <class V> inline V exponential(V z) {
     return powerOfTwo(z * kLog2E);
+}
+
+// e^z for z x log2(e) within the range of powerOfTwoInRange.
+template <class V> inline V exponentialInRange(V z) {
+    return powerOfTwoInRange(z * kLog2E);
 }
 
 } // namespace VelmoranMC::Kernel

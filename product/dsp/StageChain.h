@@ -11,6 +11,7 @@
 #include "product/dsp/OpticalStage.h"
 #include "product/dsp/RunningRamp.h"
 #include "product/dsp/SidechainFilter.h"
+#include "product/dsp/StageRamps.h"
 #include "product/dsp/TransformerStage.h"
 #include "product/dsp/WorkBuffers.h"
 
@@ -41,10 +42,7 @@ public:
         outputShaper_ = loadOutputShaper<V>(view, C);
         output_.load(view, 1, C);
         opticalMeterScale_ = staticPerChannel<V>(view, kStaticOpticalMeterScale, C);
-        keyIn_.load(view, kRampKeyIn);
-        link_.load(view, kRampLink);
-        mix_.load(view, kRampMix);
-        hardwire_.load(view, kRampHardwireBypass);
+        ramps_.load(view, C);
         follower_.load(view);
         needles_[0].load(view, 0);
         needles_[1].load(view, 1);
@@ -59,13 +57,16 @@ public:
 
     // dry and keyIn hold the sub-block's input; afterwards dry holds the output and the other
     // buffers what the stages left in them.
-    void run(const WorkBuffers& buffers, int32_t frames) {
-        if (keyIn_.value == 0.0f && keyIn_.increment == 0.0f) {
-            runFront<false>(buffers, frames);
-            runBack<false>(buffers, frames);
+    // outputs, when given, receive the output as well (the caller copies dry out otherwise).
+    void run(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
+        const bool keyIn = !(ramps_.keyIn.value == 0.0f && ramps_.keyIn.increment == 0.0f);
+        const bool moving = !ramps_.settled();
+        if (keyIn) {
+            moving ? runFrames<true, true>(buffers, frames, outputs)
+                   : runFrames<true, false>(buffers, frames, outputs);
         } else {
-            runFront<true>(buffers, frames);
-            runBack<true>(buffers, frames);
+            moving ? runFrames<false, true>(buffers, frames, outputs)
+                   : runFrames<false, false>(buffers, frames, outputs);
         }
     }
 
@@ -79,129 +80,156 @@ public:
         discreteFilter_.store(view_, kOutDiscreteSidechain, C);
         discrete_.store(view_, C);
         output_.store(view_, 1, C);
-        keyIn_.store(view_, kRampKeyIn);
-        link_.store(view_, kRampLink);
-        mix_.store(view_, kRampMix);
-        hardwire_.store(view_, kRampHardwireBypass);
+        ramps_.store(view_, C);
         follower_.store(view_);
         needles_[0].store(view_, 0);
         needles_[1].store(view_, 1);
+        // Set here, cleared only by the effect.
+        if (clipped_) view_.setOutputInt(kOutClipFlag, 1);
     }
 
 private:
-    // Input transformer, sidechain high-passes and the optical stage: wet, keyFiltered,
-    // opticalSide (gain) and discreteSide (the discrete detector after its high-pass) are filled.
-    // The loop runs the optical stage one frame behind the filters, so that in every iteration the
-    // processor can work on both feedback loops at once; each frame still sees exactly the
-    // arithmetic of the stage order.
-    template <bool kKeyIn> void runFront(const WorkBuffers& buffers, int32_t frames) {
-        const float* __restrict const dry = buffers.dry->data;
+    // What one stage hands to the next, one frame later.
+    struct FilterResult {
+        V wet, key, detector;
+    };
+    struct OpticalResult {
+        V wet, key, detector, gain;
+    };
+    struct DiscreteResult {
+        V wet, gain, opticalGain;
+    };
+    struct OutputResult {
+        V wet, discreteGain, opticalGain;
+    };
+
+    // The whole chain, software-pipelined: in iteration n the filters and input transformer work
+    // on frame n, the optical stage on frame n - 1, the discrete stage on n - 2, the output
+    // transformer and mix on n - 3 and the meters on n - 4. Every frame still passes the stages in
+    // their order with exactly their arithmetic, but the five feedback loops no longer wait for
+    // each other, so the processor runs them side by side.
+    // kKeyIn: the key-in amount is not 0 somewhere in the sub-block; kMoving: some ramp moves.
+    template <bool kKeyIn, bool kMoving>
+    void runFrames(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
+        float* __restrict const dry = buffers.dry->data;
         const float* __restrict const keyInput = buffers.keyIn->data;
         float* __restrict const keyFiltered = buffers.keyFiltered->data;
         float* __restrict const wetOut = buffers.wet->data;
         float* __restrict const opticalOut = buffers.opticalSide->data;
         float* __restrict const discreteOut = buffers.discreteSide->data;
+        float* __restrict const meterOut = buffers.meterSource->data;
         // Working copies that the buffer writes cannot alias, so the states can stay in registers.
         TransformerStage<V> input = input_;
         SidechainFilter<V> keyFilter = keyFilter_;
         SidechainFilter<V> opticalFilter = opticalFilter_;
         OpticalStage<V> optical = optical_;
         SidechainFilter<V> discreteFilter = discreteFilter_;
-        RunningRamp<float> keyIn = keyIn_;
-        V wet{}, key{}, detector{}; // the filters' results for the optical stage's next frame
-        for (int32_t n = 0; n <= frames; ++n) {
-            if (n > 0) {
-                const int32_t m = n - 1;
-                const V opticalGain =
-                    optical.template gain<kKeyIn>(detector, key, broadcast<V>(keyIn.next()));
-                const V w = optical.apply(wet, opticalGain);
-                storeFrame(discreteOut, m, discreteFilter.process(w));
-                storeFrame(wetOut, m, w);
-                storeFrame(keyFiltered, m, key);
-                storeFrame(opticalOut, m, opticalGain);
-            }
-            if (n < frames) {
-                wet = input.process(loadFrame(dry, n));
-                key = keyFilter.process(loadFrame(keyInput, n));
-                detector = optical.detect(opticalFilter.process(wet));
-            }
-        }
-        input_ = input, keyFilter_ = keyFilter, opticalFilter_ = opticalFilter, optical_ = optical;
-        discreteFilter_ = discreteFilter;
-    }
-
-    // Stereo link, discrete gain computer, gain linking, discrete audio path and line stage;
-    // then output shaper, output transformer and mix; then level follower, meter scaling, meter
-    // sources and needles. The three run one frame apart in the loop (see runFront).
-    template <bool kKeyIn> void runBack(const WorkBuffers& buffers, int32_t frames) {
-        float* __restrict const dry = buffers.dry->data;
-        float* __restrict const keyFiltered = buffers.keyFiltered->data;
-        float* __restrict const wet = buffers.wet->data;
-        float* __restrict const opticalSide = buffers.opticalSide->data;
-        float* __restrict const discreteSide = buffers.discreteSide->data;
-        float* __restrict const meterOut = buffers.meterSource->data;
         DiscreteStage<V> discrete = discrete_;
         const PolynomialShaper<V> outputShaper = outputShaper_;
         TransformerStage<V> output = output_;
-        // The key-in ramp runs again from the start the optical stage saw, so both stages see the
-        // same values; this pass stores it.
-        RunningRamp<float> keyIn = keyIn_, link = link_, mix = mix_, hardwire = hardwire_;
+        StageRamps<V> r = ramps_;
+        // Both gain computers step the key-in ramp from the same start and see the same values;
+        // the discrete stage's copy (r.keyIn) is the one stored.
+        RunningRamp<float> opticalKeyIn = r.keyIn;
         LevelFollower follower = follower_;
         Needle needle1 = needles_[0], needle2 = needles_[1];
         const V linkLanes = afterFirstLane_;
         const V meterScale = opticalMeterScale_;
         // A link amount of 0 leaves every channel's gain as it is, exactly.
-        const bool gainLinking = channels_ > 1 && !(link.value == 0.0f && link.increment == 0.0f);
-        V toOutput{}, toMeters{};
-        for (int32_t n = 0; n < frames + 2; ++n) {
-            if (n >= 2) {
-                const int32_t m = n - 2;
-                follower.process(laneSum(toMeters) * inverseChannels_);
-                const V scaledWet = toMeters * vuScale_;
-                const V scaledOptical = loadFrame(opticalSide, m) * meterScale;
-                const V discreteGain = loadFrame(discreteSide, m);
-                const float source1 = meterSource(0, scaledWet, scaledOptical, discreteGain);
-                const float source2 = meterSource(1, scaledWet, scaledOptical, discreteGain);
+        const bool gainLinking = channels_ > 1 && !(r.link.value == 0.0f && r.link.increment == 0.0f);
+        float* outputLanes[Lanes<V>::kCount] = {};
+        if (outputs) {
+            for (int k = 0; k < channels_; ++k)
+                outputLanes[k] = outputs[k];
+        }
+        V peak{}; // largest output magnitude, for the clip flag
+        FilterResult filtered{};
+        OpticalResult optic{};
+        DiscreteResult discreted{};
+        OutputResult outputted{};
+
+        for (int32_t n = 0; n < frames + 4; ++n) {
+            if (n >= 4) {
+                // Level follower, meter scaling, meter sources and needles.
+                const int32_t m = n - 4;
+                follower.process(laneSum(outputted.wet) * inverseChannels_);
+                const V scaledWet = outputted.wet * vuScale_;
+                const V scaledOptical = outputted.opticalGain * meterScale;
+                const float source1 = meterSource(0, scaledWet, scaledOptical, outputted.discreteGain);
+                const float source2 = meterSource(1, scaledWet, scaledOptical, outputted.discreteGain);
                 needle1.process(source1);
                 needle2.process(source2);
-                storeFrame(wet, m, scaledWet);
-                storeFrame(opticalSide, m, scaledOptical);
+                storeFrame(wetOut, m, scaledWet);
+                storeFrame(opticalOut, m, scaledOptical);
                 meterOut[2 * m] = source1;
                 meterOut[2 * m + 1] = source2;
             }
-            if (n >= 1 && n <= frames) {
-                const int32_t m = n - 1;
-                toMeters = output.process(outputShaper.process(toOutput));
-                const float mixAmount = mix.next();
-                const float hardwireAmount = hardwire.next();
+            if (n >= 3 && n < frames + 3) {
+                // Output shaper and transformer, then the mix against the untouched input.
+                const int32_t m = n - 3;
+                outputted = {output.process(outputShaper.process(discreted.wet), step<kMoving>(r.outputGain)),
+                             discreted.gain, discreted.opticalGain};
+                const float mixAmount = step<kMoving>(r.mix);
+                const float hardwireAmount = step<kMoving>(r.hardwire);
                 const V x = loadFrame(dry, m);
-                storeFrame(dry, m, x + (toMeters - x) * mixAmount * hardwireAmount);
+                const V y = x + (outputted.wet - x) * mixAmount * hardwireAmount;
+                storeFrame(dry, m, y);
+                peak = atLeast(magnitude(y), peak);
+                if (outputs) {
+                    for (int k = 0; k < channels_; ++k)
+                        outputLanes[k][m] = lane(y, k);
+                }
             }
-            if (n < frames) {
-                const V keyAmount = broadcast<V>(keyIn.next());
-                V detector = loadFrame(discreteSide, n);
-                V key = loadFrame(keyFiltered, n);
+            if (n >= 2 && n < frames + 2) {
+                // Stereo link, discrete gain computer, gain linking, audio path and line stage.
+                const int32_t m = n - 2;
+                V detector = optic.detector;
+                V key = optic.key;
                 if (linked_) {
-                    // Stereo mode: the discrete detector sees the channel average, the key its plain sum.
+                    // Stereo mode: the detector sees the channel average, the key its plain sum.
                     detector = broadcast<V>(laneSum(detector) * inverseChannels_);
                     key = broadcast<V>(laneSum(key));
-                    storeFrame(keyFiltered, n, key);
                 }
-                V discreteGain = discrete.template gain<kKeyIn>(detector, key, keyAmount);
-                const float linkAmount = link.next();
+                storeFrame(keyFiltered, m, key);
+                V gain = discrete.template gain<kKeyIn>(detector, key, broadcast<V>(step<kMoving>(r.keyIn)),
+                                                        step<kMoving>(r.discreteThreshold));
+                const float linkAmount = step<kMoving>(r.link);
                 if (gainLinking) {
-                    const V first = broadcast<V>(lane(discreteGain, 0));
-                    discreteGain =
-                        linkLanes > 0.0f ? (first - discreteGain) * linkAmount + discreteGain : discreteGain;
+                    const V first = broadcast<V>(lane(gain, 0));
+                    gain = linkLanes > 0.0f ? (first - gain) * linkAmount + gain : gain;
                 }
-                storeFrame(discreteSide, n, discreteGain);
-                toOutput = discrete.lineStage(discrete.apply(loadFrame(wet, n), discreteGain));
+                storeFrame(discreteOut, m, gain);
+                const V makeup = step<kMoving>(r.discreteMakeup);
+                const V in = step<kMoving>(r.discreteIn);
+                discreted = {discrete.lineStage(discrete.apply(optic.wet, gain, makeup, in)), gain,
+                             optic.gain};
+            }
+            if (n >= 1 && n <= frames) {
+                // Optical gain computer and audio path, then the discrete detector's high-pass.
+                const V threshold = step<kMoving>(r.opticalThreshold);
+                const V gain = optical.template gain<kKeyIn>(
+                    filtered.detector, filtered.key, broadcast<V>(step<kMoving>(opticalKeyIn)), threshold,
+                    step<kMoving>(r.opticalDividerA), step<kMoving>(r.opticalDividerB));
+                const V makeup = step<kMoving>(r.opticalMakeup);
+                const V in = step<kMoving>(r.opticalIn);
+                const V w = optical.apply(filtered.wet, gain, makeup, in);
+                optic = {w, filtered.key, discreteFilter.process(w), gain};
+            }
+            if (n < frames) {
+                // Input transformer, the key's and the optical detector's high-pass, detector low-pass.
+                const V w = input.process(loadFrame(dry, n), step<kMoving>(r.inputGain));
+                filtered = {w, keyFilter.process(loadFrame(keyInput, n)),
+                            optical.detect(opticalFilter.process(w))};
             }
         }
-        discrete_ = discrete, output_ = output;
-        keyIn_ = keyIn, link_ = link, mix_ = mix, hardwire_ = hardwire;
+
+        input_ = input, keyFilter_ = keyFilter, opticalFilter_ = opticalFilter, optical_ = optical;
+        discreteFilter_ = discreteFilter, discrete_ = discrete, output_ = output;
+        ramps_ = r;
         follower_ = follower;
         needles_[0] = needle1, needles_[1] = needle2;
+        for (int k = 0; k < channels_; ++k)
+            clipped_ = clipped_ || lane(peak, k) > 1.0f;
     }
 
     V loadFrame(const float* buffer, int32_t n) const {
@@ -272,14 +300,12 @@ private:
     TransformerStage<V> output_;
     V opticalMeterScale_{};
     V afterFirstLane_{}; // 1 in every lane but the first
-    RunningRamp<float> keyIn_;
-    RunningRamp<float> link_;
-    RunningRamp<float> mix_;
-    RunningRamp<float> hardwire_;
+    StageRamps<V> ramps_;
     LevelFollower follower_;
     Needle needles_[2];
     int32_t select_[2] = {};
     bool linked_ = false;
+    bool clipped_ = false;
     float inverseChannels_ = 1.0f;
     float vuScale_ = 1.0f;
 };

@@ -4,11 +4,10 @@
 #include "product/dsp/ContextView.h"
 #include "product/dsp/KernelMath.h"
 #include "product/dsp/LatticeSection.h"
-#include "product/dsp/RunningRamp.h"
 
 // Transformer model: the magnetising flux saturates the input, a low-frequency high-pass and a
 // high-frequency low-pass shape it, and the filtered signal drives the flux. Stage 0 is the input
-// transformer, stage 1 the output transformer with its make-up gain.
+// transformer, stage 1 the output transformer; the stage gain (ramp 8 x stage) is the caller's.
 namespace VelmoranMC::Kernel {
 
 template <class V> struct TransformerStage {
@@ -17,7 +16,6 @@ template <class V> struct TransformerStage {
     V fluxStep{}; // sensitivity x (1 / sample rate)
     V leak{};
     V flux{};
-    RunningRamp<V> gain;
 
     void load(const ContextView& view, int stage, int channels) {
         using namespace Layout;
@@ -32,15 +30,14 @@ template <class V> struct TransformerStage {
         });
         leak = broadcast<V>(view.constant(kStaticFluxLeak));
         flux = outputPerChannel<V>(view, kOutFlux + 8 * stage, channels);
-        gain.load(view, kRampStageGain + 8 * stage, channels);
     }
 
-    V process(V x) {
+    V process(V x, V gain) {
         const V flux2 = flux * flux;
         const V flux4 = flux2 * flux2;
         const V flux8 = flux4 * flux4;
         const V y = lowPass.process(highPass.process((1.0f - flux8) * x));
-        const V out = y * gain.next();
+        const V out = y * gain;
         flux = clampTo(flux - flux * leak + fluxStep * y, broadcast<V>(-1.0f), broadcast<V>(1.0f));
         return out;
     }
@@ -51,7 +48,6 @@ template <class V> struct TransformerStage {
         storeOutputs(view, kOutTransformerLowPass + 16 * stage, channels, lowPass.s1, 0.0f);
         storeOutputs(view, kOutTransformerLowPass + 16 * stage + channels, channels, lowPass.s2, 0.0f);
         storeOutputs(view, kOutFlux + 8 * stage, channels, flux, 0.0f);
-        gain.store(view, kRampStageGain + 8 * stage, channels);
     }
 };
 

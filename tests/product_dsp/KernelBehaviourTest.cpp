@@ -278,13 +278,18 @@ TEST(StageSwitches, OpticalAndDiscreteOutReturnTheStageInput) {
     Kernel::DiscreteStage<float> discrete;
     discrete.load(f.view, 2);
     const std::vector<float> x = noise(3.0, 2000, 5);
+    // Thresholds, divider and make-up as the fixture sets them; the In amount is 0.
+    const float t = f.context.rampStart(kRampOpticalThreshold), a = f.context.rampStart(kRampOpticalDividerA);
+    const float b = f.context.rampStart(kRampOpticalDividerB),
+                makeup = f.context.rampStart(kRampOpticalMakeup);
+    const float td = f.context.rampStart(kRampDiscreteThreshold), dm = f.context.rampStart(kRampDiscreteGain);
     for (float v : x) {
-        const float g = optical.gain(v, 0.0f, 0.0f);
-        EXPECT_EQ(optical.apply(v, g), v);
+        const float g = optical.gain(v, 0.0f, 0.0f, t, a, b);
+        EXPECT_EQ(optical.apply(v, g, makeup, 0.0f), v);
         EXPECT_EQ(optical.light, 4e-7f); // the detector sees nothing
-        const float d = discrete.gain(v, 0.0f, 0.0f);
+        const float d = discrete.gain(v, 0.0f, 0.0f, td);
         EXPECT_EQ(d, 1.0f);
-        EXPECT_EQ(discrete.apply(v, d), v);
+        EXPECT_EQ(discrete.apply(v, d, dm, 0.0f), v);
     }
 }
 
@@ -319,14 +324,13 @@ TEST(Transformer, FullScaleLowFrequencySaturatesTheInputTransformer) {
         StageFixture f(KernelSettings{});
         Kernel::TransformerStage<float> input;
         input.load(f.view, 0, 2);
-        input.gain = {1.0f, 0.0f};
         const std::vector<float> x = sine(frequency, 1.0, kFs, 48000);
         std::vector<float> y(x.size());
         float deepest = 1.0f;
         for (size_t n = 0; n < x.size(); ++n) {
             const float i2 = input.flux * input.flux;
             deepest = std::min(deepest, 1.0f - i2 * i2 * i2 * i2);
-            y[n] = input.process(x[n]);
+            y[n] = input.process(x[n], 1.0f);
         }
         return Result{deepest, residualAfterFundamental(y, frequency, 12000, 48000)};
     };
@@ -344,7 +348,6 @@ TEST(Transformer, FluxAtTheClampSilencesTheSample) {
     Kernel::TransformerStage<float> input;
     input.load(f.view, 0, 2);
     input.flux = 1.0f;
-    input.gain = {1.0f, 0.0f};
     // (1 - 1^8) x = 0 enters the filters, whose states are empty.
-    EXPECT_EQ(input.process(0.8f), 0.0f);
+    EXPECT_EQ(input.process(0.8f, 1.0f), 0.0f);
 }
