@@ -16,9 +16,23 @@ void interleave(const float* source, float* destination, int32_t channels, int32
         destination[n * channels] = source[n];
 }
 
+// Two channels in one pass, which the compiler turns into vector shuffles.
+void interleavePair(const float* __restrict left, const float* __restrict right,
+                    float* __restrict destination, int32_t frames) {
+    for (int32_t n = 0; n < frames; ++n) {
+        destination[2 * n] = left[n];
+        destination[2 * n + 1] = right[n];
+    }
+}
+
 } // namespace
 
 void gatherInputs(const float* const* inputs, int32_t channels, int32_t frames, const WorkBuffers& buffers) {
+    if (channels == 2 && inputs[0] && inputs[1] && inputs[2] && inputs[3]) {
+        interleavePair(inputs[0], inputs[1], buffers.dry->data, frames);
+        interleavePair(inputs[2], inputs[3], buffers.keyIn->data, frames);
+        return;
+    }
     for (int32_t k = 0; k < channels; ++k) {
         interleave(inputs[k], buffers.dry->data + k, channels, frames);
         interleave(inputs[channels + k], buffers.keyIn->data + k, channels, frames);

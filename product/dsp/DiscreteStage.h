@@ -1,112 +1,112 @@
 #pragma once
 
+#include "product/dsp/ChannelValues.h"
 #include "product/dsp/ContextView.h"
 #include "product/dsp/KernelMath.h"
 #include "product/dsp/PolynomialShaper.h"
 #include "product/dsp/PowerOfTwo.h"
-#include "product/dsp/RunningRamp.h"
 
-// Discrete stage, one channel: a VCA with an exponential gain law, a feedback detector, a ratio
-// network with a knee, and a two-capacitor timing network (the second capacitor only charges in
-// the programme-dependent "Dual" recovery).
+// Discrete stage: a VCA with an exponential gain law, a feedback detector, a ratio network with a
+// knee, and a two-capacitor timing network (the second capacitor only charges in the
+// programme-dependent "Dual" recovery). The fixed line-stage shaper follows it.
 namespace VelmoranMC::Kernel {
 
-struct DiscreteConstants {
-    float ceiling;
-    float gainScale;
-    float detectorScale;
-    PolynomialShaper stageShaper;
-    PolynomialShaper lineShaper;
+template <class V> struct DiscreteStage {
+    V detectorIn{}; // the stage In amount at the sub-block start, held for the whole sub-block
+    V feedbackGain{};
+    V timing1{};
+    V timing2{};
+    V line2Offset{};
+    V line2Slope{};
+    V line1Offset{};
+    V line1Slope{};
+    V charge1{};
+    V charge2{};
+    V leak11{};
+    V leak21{};
+    V leak12{};
+    V leak22{};
+    V ceiling{};
+    V negatedGainScale{};
+    V negatedDetectorScale{};
+    PolynomialShaper<V> stageShaper;
+    PolynomialShaper<V> lineShaper;
 
-    static DiscreteConstants load(const ContextView& view) {
+    void load(const ContextView& view, int channels) {
         using namespace Layout;
-        auto shaper = [&view](int base) {
-            return PolynomialShaper{view.constant(base), view.constant(base + 1), view.constant(base + 2),
-                                    view.constant(base + 3), view.constant(base + 4)};
-        };
-        return {view.constant(kStaticTargetCeiling), view.constant(kStaticGainExponentScale),
-                view.constant(kStaticDetectorExponentScale), shaper(kStaticDiscreteShaper),
-                shaper(kStaticLineShaper)};
-    }
-};
-
-struct DiscreteChannel {
-    RunningRamp threshold;
-    RunningRamp makeup;
-    RunningRamp stageIn;
-    float detectorIn = 0.0f; // the stage In amount at the sub-block start, held for the detector
-    float feedbackGain = 1.0f;
-    float timing1 = 0.0f;
-    float timing2 = 0.0f;
-    float line2Offset = 0.0f;
-    float line2Slope = 0.0f;
-    float line1Offset = 0.0f;
-    float line1Slope = 0.0f;
-    float charge1 = 0.0f;
-    float charge2 = 0.0f;
-    float leak11 = 0.0f;
-    float leak21 = 0.0f;
-    float leak12 = 0.0f;
-    float leak22 = 0.0f;
-
-    void load(const ContextView& view, int k) {
-        using namespace Layout;
-        threshold.load(view, kRampDiscreteThreshold + k);
-        makeup.load(view, kRampDiscreteGain + k);
-        stageIn.load(view, kRampDiscreteIn + k);
-        detectorIn = stageIn.value;
-        feedbackGain = view.output(kOutFeedbackGain + k);
-        timing1 = view.output(kOutTiming1 + k);
-        timing2 = view.output(kOutTiming2 + k);
-        line2Offset = view.constant(kStaticLine2Offset + k);
-        line2Slope = view.constant(kStaticLine2Slope + k);
-        line1Offset = view.constant(kStaticLine1Offset + k);
-        line1Slope = view.constant(kStaticLine1Slope + k);
-        charge1 = view.constant(kStaticCharge1 + k);
-        charge2 = view.constant(kStaticCharge2 + k);
-        leak11 = view.constant(kStaticLeak11 + k);
-        leak21 = view.constant(kStaticLeak21 + k);
-        leak12 = view.constant(kStaticLeak12 + k);
-        leak22 = view.constant(kStaticLeak22 + k);
+        auto each = [&](int base) { return staticPerChannel<V>(view, base, channels); };
+        detectorIn = perChannel<V>(channels, [&](int k) { return view.rampStart(kRampDiscreteIn + k); });
+        feedbackGain = outputPerChannel<V>(view, kOutFeedbackGain, channels);
+        timing1 = perChannel<V>(channels, [&](int k) { return timingState(view.output(kOutTiming1 + k)); });
+        timing2 = perChannel<V>(channels, [&](int k) { return timingState(view.output(kOutTiming2 + k)); });
+        line2Offset = each(kStaticLine2Offset);
+        line2Slope = each(kStaticLine2Slope);
+        line1Offset = each(kStaticLine1Offset);
+        line1Slope = each(kStaticLine1Slope);
+        charge1 = each(kStaticCharge1);
+        charge2 = each(kStaticCharge2);
+        leak11 = each(kStaticLeak11);
+        leak21 = each(kStaticLeak21);
+        leak12 = each(kStaticLeak12);
+        leak22 = each(kStaticLeak22);
+        ceiling = broadcast<V>(view.constant(kStaticTargetCeiling));
+        negatedGainScale = broadcast<V>(-view.constant(kStaticGainExponentScale));
+        negatedDetectorScale = broadcast<V>(-view.constant(kStaticDetectorExponentScale));
+        stageShaper = sharedShaper<V>(view, kStaticDiscreteShaper);
+        lineShaper = sharedShaper<V>(view, kStaticLineShaper);
     }
 
     // Gain computer: d is the (possibly linked) detector signal, key the (possibly summed) filtered
-    // key input, keyIn the shared key-in amount of this frame.
-    float gain(float d, float key, float keyIn, const DiscreteConstants& c) {
-        const float q = threshold.next() * detectorIn * feedbackGain;
-        const float mainLevel = magnitude(q * d);
-        const float keyLevel = magnitude(q * key);
-        const float level = (keyLevel - mainLevel) * keyIn + mainLevel;
-        const float target =
-            atLeast(atMost(level * line1Slope - line1Offset, level * line2Slope - line2Offset), 0.0f);
+    // key input, keyIn the shared key-in amount and threshold the detector scale of this frame.
+    // Without kKeyIn the key-in amount is 0 for the whole sub-block, where the crossfade gives the
+    // main level exactly and is left out.
+    template <bool kKeyIn = true> V gain(V d, V key, V keyIn, V threshold) {
+        const V q = threshold * detectorIn * feedbackGain;
+        V level = magnitude(q * d);
+        if constexpr (kKeyIn) {
+            const V keyLevel = magnitude(q * key);
+            level = (keyLevel - level) * keyIn + level;
+        } else {
+            (void)key, (void)keyIn;
+        }
+        const V target =
+            atLeast(atMost(level * line1Slope - line1Offset, level * line2Slope - line2Offset), V{});
         // The capacitors charge only while the target exceeds the stored voltage.
-        const float current = atLeast(atMost(target, c.ceiling) - timing1 - timing2, 0.0f);
-        const float next1 = timing1 - (timing1 * leak11 + timing2 * leak21) + current * charge1;
-        const float next2 = timing2 - (timing1 * leak12 + timing2 * leak22) + current * charge2;
+        const V current = atLeast(atMost(target, ceiling) - timing1 - timing2, V{});
+        const V next1 = timing1 - (timing1 * leak11 + timing2 * leak21) + current * charge1;
+        const V next2 = timing2 - (timing1 * leak12 + timing2 * leak22) + current * charge2;
         timing1 = next1;
         timing2 = next2;
-        const float v = timing1 + timing2;
-        feedbackGain = exponential(-v * c.detectorScale);
-        return exponential(-v * c.gainScale);
+        const V v = timing1 + timing2;
+        // v x (-scale) is (-v) x scale exactly, one operation shorter. The timing states start
+        // every sub-block inside their range (timingState) and the network keeps them there, so v
+        // stays below 8 and both exponents within range: no clamp in the feedback loop.
+        feedbackGain = exponentialInRange(v * negatedDetectorScale);
+        return exponentialInRange(v * negatedGainScale);
     }
 
-    // Audio path: the stage shaper acts before the gain here, then the In/Out crossfade.
-    float apply(float x, float g, const DiscreteConstants& c) {
-        const float makeupGain = makeup.next();
-        const float in = stageIn.next();
-        const float p = c.stageShaper.process(x);
+    // Audio path: the stage shaper acts before the gain here, then the In/Out crossfade by this
+    // frame's In amount.
+    V apply(V x, V g, V makeupGain, V in) {
+        const V p = stageShaper.process(x);
         return (makeupGain * g * p - x) * in + x;
     }
 
-    void store(ContextView& view, int k) const {
+    // The fixed line-stage shaper after the stage, on every sample, whatever the stage's switch.
+    V lineStage(V x) const { return lineShaper.process(x); }
+
+    void store(ContextView& view, int channels) const {
         using namespace Layout;
-        threshold.store(view, kRampDiscreteThreshold + k);
-        makeup.store(view, kRampDiscreteGain + k);
-        stageIn.store(view, kRampDiscreteIn + k);
-        view.setOutput(kOutFeedbackGain + k, finiteOr(feedbackGain, 1.0f));
-        view.setOutput(kOutTiming1 + k, finiteOr(timing1, 0.0f));
-        view.setOutput(kOutTiming2 + k, finiteOr(timing2, 0.0f));
+        storeOutputs(view, kOutFeedbackGain, channels, feedbackGain, 1.0f);
+        for (int k = 0; k < channels; ++k) {
+            view.setOutput(kOutTiming1 + k, timingState(lane(timing1, k)));
+            view.setOutput(kOutTiming2 + k, timingState(lane(timing2, k)));
+        }
     }
+
+    // The capacitor voltages stay between a hair below 0 and the target ceiling (1.17); anything
+    // outside [-0.5, 1.5] (or NaN) cannot come from the network and restarts from empty.
+    static float timingState(float s) { return s >= -0.5f && s <= 1.5f ? s : 0.0f; }
 };
 
 } // namespace VelmoranMC::Kernel

@@ -1,18 +1,25 @@
 #pragma once
 
 #include <bit>
-#include <cstdint>
+
+#include "product/dsp/LaneVector.h"
 
 // Reciprocal without a division: an integer-shift estimate of 1 / sqrt(den^2) with one Newton
 // step. The result is deliberately not the exact reciprocal; the optical stage's gain is defined
 // through it.
 namespace VelmoranMC::Kernel {
 
-inline float reciprocalEstimate(float den) {
-    const float square = den * den;
-    const float r0 = std::bit_cast<float>(0x5F3759DFu - (std::bit_cast<uint32_t>(square) >> 1));
-    const float g = r0 * (1.5f - (0.5f * square) * (r0 * r0));
-    return den < 0.0f ? -g : g;
+template <class V> inline V reciprocalEstimate(V den) {
+    const V square = den * den;
+    const V r0 = fromBits<V>(0x5F3759DFu - (bitsOf(square) >> 1));
+    const V g = r0 * (1.5f - (0.5f * square) * (r0 * r0));
+    if constexpr (Lanes<V>::kCount == 1) {
+        return den < 0.0f ? -g : g;
+    } else {
+        // The same negation as a sign flip, so that only one operation waits for g.
+        using Uint = typename Lanes<V>::Uint;
+        return fromBits<V>(bitsOf(g) ^ (std::bit_cast<Uint>(den < 0.0f) & 0x80000000u));
+    }
 }
 
 } // namespace VelmoranMC::Kernel

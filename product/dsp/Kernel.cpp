@@ -9,11 +9,86 @@ namespace VelmoranMC::Kernel {
 
 namespace {
 
-template <int kFixed>
-void runChain(ContextView& view, int32_t channels, const WorkBuffers& buffers, int32_t frames) {
-    StageChain<kFixed> chain(view, channels);
-    chain.run(buffers, frames);
+// One sub-block for the stage chain; outputs may be null (see StageChain::run).
+struct ChainJob {
+    ContextView& view;
+    int32_t channels;
+    const WorkBuffers& buffers;
+    int32_t frames;
+    float* const* outputs;
+};
+
+template <class V, int kFixed> void runChain(const ChainJob& job) {
+    StageChain<V, kFixed> chain(job.view, job.channels);
+    chain.run(job.buffers, job.frames, job.outputs);
     chain.store();
+}
+
+// Each form is built twice on x86-64: for the baseline instruction set and for AVX2, chosen by
+// what the processor offers. The wider encodings cost nothing in exactness: the same IEEE
+// operations run in the same order, and no multiply-add is ever fused.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VMC_KERNEL_AVX2 1
+#define VMC_KERNEL_BASELINE_FORM __attribute__((flatten))
+#define VMC_KERNEL_AVX2_FORM __attribute__((target("avx2"), flatten))
+#else
+#define VMC_KERNEL_AVX2 0
+#define VMC_KERNEL_BASELINE_FORM
+#endif
+
+VMC_KERNEL_BASELINE_FORM void runMono(const ChainJob& job) {
+    runChain<float, 1>(job);
+}
+
+VMC_KERNEL_BASELINE_FORM void runStereo(const ChainJob& job) {
+    runChain<Float4, 2>(job);
+}
+
+VMC_KERNEL_BASELINE_FORM void runMulti(const ChainJob& job) {
+    runChain<Float8, 0>(job);
+}
+
+#if VMC_KERNEL_AVX2
+VMC_KERNEL_AVX2_FORM void runMonoWide(const ChainJob& job) {
+    runChain<float, 1>(job);
+}
+
+VMC_KERNEL_AVX2_FORM void runStereoWide(const ChainJob& job) {
+    runChain<Float4, 2>(job);
+}
+
+VMC_KERNEL_AVX2_FORM void runMultiWide(const ChainJob& job) {
+    runChain<Float8, 0>(job);
+}
+
+// Decided while the library loads, so the render thread never waits for a first-use guard.
+bool detectAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+const bool processorHasAvx2 = detectAvx2();
+#else
+const bool processorHasAvx2 = false;
+#endif
+
+#if !VMC_KERNEL_AVX2
+// Without a second build the wide forms are the baseline ones.
+void runMonoWide(const ChainJob& job) {
+    runMono(job);
+}
+void runStereoWide(const ChainJob& job) {
+    runStereo(job);
+}
+void runMultiWide(const ChainJob& job) {
+    runMulti(job);
+}
+#endif
+
+bool baselineForced = false;
+
+bool useAvx2() {
+    return VMC_KERNEL_AVX2 && processorHasAvx2 && !baselineForced;
 }
 
 Form formFor(int32_t channels) {
@@ -36,15 +111,32 @@ void processSubBlock(ContextView& view, const float* const* inputs, float* const
     gatherInputs(inputs, channels, frames, buffers);
     if (hardwireBypassed(view)) {
         settleForBypass(view, channels);
-    } else if (form == Form::mono) {
-        runChain<1>(view, channels, buffers, frames);
-    } else if (form == Form::stereo) {
-        runChain<2>(view, channels, buffers, frames);
-    } else {
-        runChain<0>(view, channels, buffers, frames);
+        testClip(view, channels, frames, buffers);
+        scatterOutputs(outputs, channels, frames, buffers);
+        return;
     }
-    testClip(view, channels, frames, buffers);
-    scatterOutputs(outputs, channels, frames, buffers);
+    // The chain writes the outputs itself unless one is missing.
+    bool allOutputs = true;
+    for (int32_t k = 0; k < channels; ++k)
+        allOutputs = allOutputs && outputs[k] != nullptr;
+    const ChainJob job{view, channels, buffers, frames, allOutputs ? outputs : nullptr};
+    const bool wide = useAvx2();
+    if (form == Form::mono) {
+        wide ? runMonoWide(job) : runMono(job);
+    } else if (form == Form::stereo) {
+        wide ? runStereoWide(job) : runStereo(job);
+    } else {
+        wide ? runMultiWide(job) : runMulti(job);
+    }
+    if (!allOutputs) scatterOutputs(outputs, channels, frames, buffers);
+}
+
+bool usesWideInstructions() {
+    return useAvx2();
+}
+
+void useBaselineInstructionsForTesting(bool on) {
+    baselineForced = on;
 }
 
 } // namespace VelmoranMC::Kernel

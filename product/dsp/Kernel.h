@@ -17,4 +17,10 @@ enum class Form { automatic, mono, stereo, multi };
 void processSubBlock(ContextView& view, const float* const* inputs, float* const* outputs, int32_t frames,
                      Form form = Form::automatic);
 
+// Whether the kernel runs its AVX2 build (x86-64 processors that have it).
+bool usesWideInstructions();
+
+// Tests run the baseline build too; both give the same bits.
+void useBaselineInstructionsForTesting(bool on);
+
 } // namespace VelmoranMC::Kernel

@@ -3,24 +3,30 @@
 #include <bit>
 #include <cstdint>
 
-// Small float helpers of the kernel. The clamps are written so that a NaN operand yields the
-// bound: one bad sample must not leave a NaN in a state. For ordinary numbers they are the usual
-// min and max.
+#include "product/dsp/LaneVector.h"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+// Small float helpers of the kernel, for a float or a vector of channels. The clamps are written
+// so that a NaN operand yields the bound: one bad sample must not leave a NaN in a state. For
+// ordinary numbers they are the usual min and max.
 namespace VelmoranMC::Kernel {
 
-inline float magnitude(float x) {
-    return std::bit_cast<float>(std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu);
+template <class V> inline V magnitude(V x) {
+    return fromBits<V>(bitsOf(x) & 0x7FFFFFFFu);
 }
 
-inline float atLeast(float x, float lo) {
+template <class V> inline V atLeast(V x, V lo) {
     return x > lo ? x : lo;
 }
 
-inline float atMost(float x, float hi) {
+template <class V> inline V atMost(V x, V hi) {
     return x < hi ? x : hi;
 }
 
-inline float clampTo(float x, float lo, float hi) {
+template <class V> inline V clampTo(V x, V lo, V hi) {
     return atMost(atLeast(x, lo), hi);
 }
 

@@ -1,26 +1,55 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
+#include "product/dsp/ChannelValues.h"
 #include "product/dsp/ContextView.h"
+#include "product/dsp/LaneVector.h"
 
 // A ramped value as a stage consumes it: before each sample the increment is added, so sample j
 // of a sub-block sees start + (j + 1) x increment, and the running value becomes the next start.
+// Per-channel ramps hold one channel per lane; shared ramps are plain floats.
 namespace VelmoranMC::Kernel {
 
-struct RunningRamp {
-    float value = 0.0f;
-    float increment = 0.0f;
+template <class V> struct RunningRamp {
+    V value{};
+    V increment{};
 
-    void load(const ContextView& view, int index) {
-        value = view.rampStart(index);
-        increment = view.rampIncrement(index);
+    void load(const ContextView& view, int index, int channels = 1) {
+        value = perChannel<V>(channels, [&](int k) { return view.rampStart(index + k); });
+        increment = perChannel<V>(channels, [&](int k) { return view.rampIncrement(index + k); });
     }
 
-    float next() {
+    V next() {
         value += increment;
         return value;
     }
 
-    void store(ContextView& view, int index) const { view.setRampStart(index, value); }
+    // Adding a zero increment changes nothing (a start of -0 would become +0, so it does not
+    // count as settled).
+    bool settled() const {
+        for (int k = 0; k < Lanes<V>::kCount; ++k) {
+            const float v = lane(value, k);
+            if (lane(increment, k) != 0.0f || (v == 0.0f && std::bit_cast<uint32_t>(v) != 0u)) return false;
+        }
+        return true;
+    }
+
+    void store(ContextView& view, int index, int channels = 1) const {
+        for (int k = 0; k < channels; ++k)
+            view.setRampStart(index + k, lane(value, k));
+    }
 };
+
+// This sample's value; with every ramp of the sub-block settled (kMoving false) the start is the
+// value of every sample and nothing is added.
+template <bool kMoving, class V> inline V step(RunningRamp<V>& ramp) {
+    if constexpr (kMoving) {
+        return ramp.next();
+    } else {
+        return ramp.value;
+    }
+}
 
 } // namespace VelmoranMC::Kernel

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "product/dsp/ChannelValues.h"
 #include "product/dsp/ContextView.h"
 #include "product/dsp/DiscreteStage.h"
+#include "product/dsp/LaneVector.h"
 #include "product/dsp/MeterStage.h"
 #include "product/dsp/OpticalStage.h"
 #include "product/dsp/RunningRamp.h"
 #include "product/dsp/SidechainFilter.h"
+#include "product/dsp/StageRamps.h"
 #include "product/dsp/TransformerStage.h"
 #include "product/dsp/WorkBuffers.h"
 
@@ -19,35 +23,26 @@
 // the processor instead of following each other, and every state stays in a local for the whole
 // sub-block.
 //
-// kFixed is the channel count of the fixed forms (1, 2) or 0 for the form taking 3 to 8 channels.
+// V holds one channel per lane (see LaneVector.h); kFixed is the channel count when the form
+// fixes it (1 or 2), 0 for the form that takes 3 to 8 channels.
 namespace VelmoranMC::Kernel {
 
-template <int kFixed> class StageChain {
-    static constexpr int kLanes = kFixed != 0 ? kFixed : Layout::kMaxChannels;
-
+template <class V, int kFixed> class StageChain {
 public:
     StageChain(ContextView& view, int32_t channels)
         : view_(view), channels_(kFixed != 0 ? kFixed : channels) {
         using namespace Layout;
         const int C = channels_;
-        for (int k = 0; k < C; ++k) {
-            Lane& lane = lanes_[k];
-            lane.input.load(view, 0, k, C);
-            lane.keyFilter.load(view, kOutKeySidechain, k, C);
-            lane.opticalFilter.load(view, kOutOpticalSidechain, k, C);
-            lane.optical.load(view, k, C);
-            lane.discreteFilter.load(view, kOutDiscreteSidechain, k, C);
-            lane.discrete.load(view, k);
-            lane.outputShaper = loadOutputShaper(view, k);
-            lane.output.load(view, 1, k, C);
-            lane.opticalMeterScale = view.constant(kStaticOpticalMeterScale + k);
-        }
-        optical_ = OpticalConstants::load(view);
-        discrete_ = DiscreteConstants::load(view);
-        keyIn_.load(view, kRampKeyIn);
-        link_.load(view, kRampLink);
-        mix_.load(view, kRampMix);
-        hardwire_.load(view, kRampHardwireBypass);
+        input_.load(view, 0, C);
+        keyFilter_.load(view, kOutKeySidechain, C);
+        opticalFilter_.load(view, kOutOpticalSidechain, C);
+        optical_.load(view, C);
+        discreteFilter_.load(view, kOutDiscreteSidechain, C);
+        discrete_.load(view, C);
+        outputShaper_ = loadOutputShaper<V>(view, C);
+        output_.load(view, 1, C);
+        opticalMeterScale_ = staticPerChannel<V>(view, kStaticOpticalMeterScale, C);
+        ramps_.load(view, C);
         follower_.load(view);
         needles_[0].load(view, 0);
         needles_[1].load(view, 1);
@@ -56,178 +51,261 @@ public:
         linked_ = view.constantInt(kStaticLinkSwitch) != 0;
         inverseChannels_ = view.constant(kStaticInverseChannels);
         vuScale_ = view.constant(kStaticVUScale);
+        for (int k = 1; k < Lanes<V>::kCount; ++k)
+            setLane(afterFirstLane_, k, 1.0f);
     }
 
     // dry and keyIn hold the sub-block's input; afterwards dry holds the output and the other
     // buffers what the stages left in them.
-    void run(const WorkBuffers& buffers, int32_t frames) {
-        const int C = channels_;
-        float* const dry = buffers.dry->data;
-        const float* const keyInput = buffers.keyIn->data;
-        float* const keyFiltered = buffers.keyFiltered->data;
-        float* const wetOut = buffers.wet->data;
-        float* const opticalOut = buffers.opticalSide->data;
-        float* const discreteOut = buffers.discreteSide->data;
-        float* const meterOut = buffers.meterSource->data;
-
-        for (int32_t n = 0; n < frames; ++n) {
-            const int32_t frame = n * C;
-            const float keyIn = keyIn_.next();
-            float wet[kLanes] = {};
-            float key[kLanes] = {};
-            float opticalGain[kLanes] = {};
-            float detector[kLanes] = {};
-            float discreteGain[kLanes] = {};
-
-            for (int k = 0; k < C; ++k) {
-                Lane& lane = lanes_[k];
-                float w = lane.input.process(dry[frame + k]);
-                key[k] = lane.keyFilter.process(keyInput[frame + k]);
-                opticalGain[k] = lane.optical.gain(lane.opticalFilter.process(w), key[k], keyIn, optical_);
-                w = lane.optical.apply(w, opticalGain[k], optical_);
-                detector[k] = lane.discreteFilter.process(w);
-                wet[k] = w;
-            }
-
-            if (linked_) linkDetectors(detector, key);
-
-            for (int k = 0; k < C; ++k) {
-                discreteGain[k] = lanes_[k].discrete.gain(detector[k], key[k], keyIn, discrete_);
-            }
-
-            const float link = link_.next();
-            for (int k = 1; k < C; ++k)
-                discreteGain[k] = (discreteGain[0] - discreteGain[k]) * link + discreteGain[k];
-
-            for (int k = 0; k < C; ++k) {
-                Lane& lane = lanes_[k];
-                float w = lane.discrete.apply(wet[k], discreteGain[k], discrete_);
-                w = discrete_.lineShaper.process(w);
-                w = lane.outputShaper.process(w);
-                wet[k] = lane.output.process(w);
-            }
-
-            const float mix = mix_.next();
-            const float hardwire = hardwire_.next();
-            for (int k = 0; k < C; ++k) {
-                const float x = dry[frame + k];
-                dry[frame + k] = x + (wet[k] - x) * mix * hardwire;
-            }
-
-            float sum = wet[0];
-            for (int k = 1; k < C; ++k)
-                sum += wet[k];
-            follower_.process(sum * inverseChannels_);
-
-            for (int k = 0; k < C; ++k) {
-                wet[k] = wet[k] * vuScale_;
-                opticalGain[k] = opticalGain[k] * lanes_[k].opticalMeterScale;
-            }
-
-            float source[2];
-            for (int m = 0; m < 2; ++m)
-                source[m] = meterSource(m, wet, opticalGain, discreteGain);
-            needles_[0].process(source[0]);
-            needles_[1].process(source[1]);
-
-            for (int k = 0; k < C; ++k) {
-                keyFiltered[frame + k] = key[k];
-                wetOut[frame + k] = wet[k];
-                opticalOut[frame + k] = opticalGain[k];
-                discreteOut[frame + k] = discreteGain[k];
-            }
-            meterOut[2 * n] = source[0];
-            meterOut[2 * n + 1] = source[1];
+    // outputs, when given, receive the output as well (the caller copies dry out otherwise).
+    void run(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
+        const bool keyIn = !(ramps_.keyIn.value == 0.0f && ramps_.keyIn.increment == 0.0f);
+        const bool moving = !ramps_.settled();
+        if (keyIn) {
+            moving ? runFrames<true, true>(buffers, frames, outputs)
+                   : runFrames<true, false>(buffers, frames, outputs);
+        } else {
+            moving ? runFrames<false, true>(buffers, frames, outputs)
+                   : runFrames<false, false>(buffers, frames, outputs);
         }
     }
 
     void store() {
         using namespace Layout;
         const int C = channels_;
-        for (int k = 0; k < C; ++k) {
-            const Lane& lane = lanes_[k];
-            lane.input.store(view_, 0, k, C);
-            lane.keyFilter.store(view_, kOutKeySidechain, k);
-            lane.opticalFilter.store(view_, kOutOpticalSidechain, k);
-            lane.optical.store(view_, k, C, optical_);
-            lane.discreteFilter.store(view_, kOutDiscreteSidechain, k);
-            lane.discrete.store(view_, k);
-            lane.output.store(view_, 1, k, C);
-        }
-        keyIn_.store(view_, kRampKeyIn);
-        link_.store(view_, kRampLink);
-        mix_.store(view_, kRampMix);
-        hardwire_.store(view_, kRampHardwireBypass);
+        input_.store(view_, 0, C);
+        keyFilter_.store(view_, kOutKeySidechain, C);
+        opticalFilter_.store(view_, kOutOpticalSidechain, C);
+        optical_.store(view_, C);
+        discreteFilter_.store(view_, kOutDiscreteSidechain, C);
+        discrete_.store(view_, C);
+        output_.store(view_, 1, C);
+        ramps_.store(view_, C);
         follower_.store(view_);
         needles_[0].store(view_, 0);
         needles_[1].store(view_, 1);
+        // Set here, cleared only by the effect.
+        if (clipped_) view_.setOutputInt(kOutClipFlag, 1);
     }
 
 private:
-    struct Lane {
-        TransformerChannel input;
-        SidechainFilter keyFilter;
-        SidechainFilter opticalFilter;
-        OpticalChannel optical;
-        SidechainFilter discreteFilter;
-        DiscreteChannel discrete;
-        PolynomialShaper outputShaper;
-        TransformerChannel output;
-        float opticalMeterScale = 1.0f;
+    // What one stage hands to the next, one frame later.
+    struct FilterResult {
+        V wet, key, detector;
+    };
+    struct OpticalResult {
+        V wet, key, detector, gain;
+    };
+    struct DiscreteResult {
+        V wet, gain, opticalGain;
+    };
+    struct OutputResult {
+        V wet, discreteGain, opticalGain;
     };
 
-    // Stereo mode: the discrete detector sees the channel average, the key its plain sum.
-    void linkDetectors(float* detector, float* key) const {
+    // The whole chain, software-pipelined: in iteration n the filters and input transformer work
+    // on frame n, the optical stage on frame n - 1, the discrete stage on n - 2, the output
+    // transformer and mix on n - 3 and the meters on n - 4. Every frame still passes the stages in
+    // their order with exactly their arithmetic, but the five feedback loops no longer wait for
+    // each other, so the processor runs them side by side.
+    // kKeyIn: the key-in amount is not 0 somewhere in the sub-block; kMoving: some ramp moves.
+    template <bool kKeyIn, bool kMoving>
+    void runFrames(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
+        float* __restrict const dry = buffers.dry->data;
+        const float* __restrict const keyInput = buffers.keyIn->data;
+        float* __restrict const keyFiltered = buffers.keyFiltered->data;
+        float* __restrict const wetOut = buffers.wet->data;
+        float* __restrict const opticalOut = buffers.opticalSide->data;
+        float* __restrict const discreteOut = buffers.discreteSide->data;
+        float* __restrict const meterOut = buffers.meterSource->data;
+        // Working copies that the buffer writes cannot alias, so the states can stay in registers.
+        TransformerStage<V> input = input_;
+        SidechainFilter<V> keyFilter = keyFilter_;
+        SidechainFilter<V> opticalFilter = opticalFilter_;
+        OpticalStage<V> optical = optical_;
+        SidechainFilter<V> discreteFilter = discreteFilter_;
+        DiscreteStage<V> discrete = discrete_;
+        const PolynomialShaper<V> outputShaper = outputShaper_;
+        TransformerStage<V> output = output_;
+        StageRamps<V> r = ramps_;
+        // Both gain computers step the key-in ramp from the same start and see the same values;
+        // the discrete stage's copy (r.keyIn) is the one stored.
+        RunningRamp<float> opticalKeyIn = r.keyIn;
+        LevelFollower follower = follower_;
+        Needle needle1 = needles_[0], needle2 = needles_[1];
+        const V linkLanes = afterFirstLane_;
+        const V meterScale = opticalMeterScale_;
+        // A link amount of 0 leaves every channel's gain as it is, exactly.
+        const bool gainLinking = channels_ > 1 && !(r.link.value == 0.0f && r.link.increment == 0.0f);
+        float* outputLanes[Lanes<V>::kCount] = {};
+        if (outputs) {
+            for (int k = 0; k < channels_; ++k)
+                outputLanes[k] = outputs[k];
+        }
+        V peak{}; // largest output magnitude, for the clip flag
+        FilterResult filtered{};
+        OpticalResult optic{};
+        DiscreteResult discreted{};
+        OutputResult outputted{};
+
+        for (int32_t n = 0; n < frames + 4; ++n) {
+            if (n >= 4) {
+                // Level follower, meter scaling, meter sources and needles.
+                const int32_t m = n - 4;
+                follower.process(laneSum(outputted.wet) * inverseChannels_);
+                const V scaledWet = outputted.wet * vuScale_;
+                const V scaledOptical = outputted.opticalGain * meterScale;
+                const float source1 = meterSource(0, scaledWet, scaledOptical, outputted.discreteGain);
+                const float source2 = meterSource(1, scaledWet, scaledOptical, outputted.discreteGain);
+                needle1.process(source1);
+                needle2.process(source2);
+                storeFrame(wetOut, m, scaledWet);
+                storeFrame(opticalOut, m, scaledOptical);
+                meterOut[2 * m] = source1;
+                meterOut[2 * m + 1] = source2;
+            }
+            if (n >= 3 && n < frames + 3) {
+                // Output shaper and transformer, then the mix against the untouched input.
+                const int32_t m = n - 3;
+                outputted = {output.process(outputShaper.process(discreted.wet), step<kMoving>(r.outputGain)),
+                             discreted.gain, discreted.opticalGain};
+                const float mixAmount = step<kMoving>(r.mix);
+                const float hardwireAmount = step<kMoving>(r.hardwire);
+                const V x = loadFrame(dry, m);
+                const V y = x + (outputted.wet - x) * mixAmount * hardwireAmount;
+                storeFrame(dry, m, y);
+                peak = atLeast(magnitude(y), peak);
+                if (outputs) {
+                    for (int k = 0; k < channels_; ++k)
+                        outputLanes[k][m] = lane(y, k);
+                }
+            }
+            if (n >= 2 && n < frames + 2) {
+                // Stereo link, discrete gain computer, gain linking, audio path and line stage.
+                const int32_t m = n - 2;
+                V detector = optic.detector;
+                V key = optic.key;
+                if (linked_) {
+                    // Stereo mode: the detector sees the channel average, the key its plain sum.
+                    detector = broadcast<V>(laneSum(detector) * inverseChannels_);
+                    key = broadcast<V>(laneSum(key));
+                }
+                storeFrame(keyFiltered, m, key);
+                V gain = discrete.template gain<kKeyIn>(detector, key, broadcast<V>(step<kMoving>(r.keyIn)),
+                                                        step<kMoving>(r.discreteThreshold));
+                const float linkAmount = step<kMoving>(r.link);
+                if (gainLinking) {
+                    const V first = broadcast<V>(lane(gain, 0));
+                    gain = linkLanes > 0.0f ? (first - gain) * linkAmount + gain : gain;
+                }
+                storeFrame(discreteOut, m, gain);
+                const V makeup = step<kMoving>(r.discreteMakeup);
+                const V in = step<kMoving>(r.discreteIn);
+                discreted = {discrete.lineStage(discrete.apply(optic.wet, gain, makeup, in)), gain,
+                             optic.gain};
+            }
+            if (n >= 1 && n <= frames) {
+                // Optical gain computer and audio path, then the discrete detector's high-pass.
+                const V threshold = step<kMoving>(r.opticalThreshold);
+                const V gain = optical.template gain<kKeyIn>(
+                    filtered.detector, filtered.key, broadcast<V>(step<kMoving>(opticalKeyIn)), threshold,
+                    step<kMoving>(r.opticalDividerA), step<kMoving>(r.opticalDividerB));
+                const V makeup = step<kMoving>(r.opticalMakeup);
+                const V in = step<kMoving>(r.opticalIn);
+                const V w = optical.apply(filtered.wet, gain, makeup, in);
+                optic = {w, filtered.key, discreteFilter.process(w), gain};
+            }
+            if (n < frames) {
+                // Input transformer, the key's and the optical detector's high-pass, detector low-pass.
+                const V w = input.process(loadFrame(dry, n), step<kMoving>(r.inputGain));
+                filtered = {w, keyFilter.process(loadFrame(keyInput, n)),
+                            optical.detect(opticalFilter.process(w))};
+            }
+        }
+
+        input_ = input, keyFilter_ = keyFilter, opticalFilter_ = opticalFilter, optical_ = optical;
+        discreteFilter_ = discreteFilter, discrete_ = discrete, output_ = output;
+        ramps_ = r;
+        follower_ = follower;
+        needles_[0] = needle1, needles_[1] = needle2;
+        for (int k = 0; k < channels_; ++k)
+            clipped_ = clipped_ || lane(peak, k) > 1.0f;
+    }
+
+    V loadFrame(const float* buffer, int32_t n) const {
         const int C = channels_;
-        float detectorSum = detector[0];
-        float keySum = key[0];
-        for (int k = 1; k < C; ++k) {
-            detectorSum += detector[k];
-            keySum += key[k];
+        if constexpr (kFixed == 1) {
+            return buffer[n];
+        } else if constexpr (kFixed == 2) {
+            // Lane by lane: a single 8-byte copy into the vector goes through the stack here.
+            return V{buffer[2 * n], buffer[2 * n + 1]};
+        } else {
+            V v{};
+            for (int k = 0; k < C; ++k)
+                setLane(v, k, buffer[n * C + k]);
+            return v;
         }
-        const float average = detectorSum * inverseChannels_;
-        for (int k = 0; k < C; ++k) {
-            detector[k] = average;
-            key[k] = keySum;
+    }
+
+    void storeFrame(float* buffer, int32_t n, const V& v) const {
+        if constexpr (kFixed == 2) {
+            std::memcpy(buffer + 2 * n, &v, 2 * sizeof(float));
+            return;
         }
+        const int C = channels_;
+        for (int k = 0; k < C; ++k)
+            buffer[n * C + k] = lane(v, k);
+    }
+
+    // The channels added in order, first to last.
+    float laneSum(const V& v) const {
+        float sum = lane(v, 0);
+        for (int k = 1; k < channels_; ++k)
+            sum += lane(v, k);
+        return sum;
     }
 
     // With two channels meter m shows channel m; otherwise the loudest channel or the deepest
     // gain reduction.
-    float meterSource(int m, const float* wet, const float* opticalGain, const float* discreteGain) const {
+    float meterSource(int m, const V& wet, const V& opticalGain, const V& discreteGain) const {
         const int C = channels_;
         const int32_t select = select_[m];
         if (C == 2) {
-            if (select == Layout::kMeterOptical) return opticalGain[m];
-            if (select == Layout::kMeterDiscrete) return discreteGain[m];
-            return wet[m];
+            if (select == Layout::kMeterOptical) return lane(opticalGain, m);
+            if (select == Layout::kMeterDiscrete) return lane(discreteGain, m);
+            return lane(wet, m);
         }
         if (select == Layout::kMeterOutput) {
             float loudest = 0.0f;
             for (int k = 0; k < C; ++k)
-                loudest = atLeast(magnitude(wet[k]), loudest);
+                loudest = atLeast(magnitude(lane(wet, k)), loudest);
             return loudest;
         }
-        const float* gain = select == Layout::kMeterOptical ? opticalGain : discreteGain;
+        const V& gain = select == Layout::kMeterOptical ? opticalGain : discreteGain;
         float deepest = 1.0f;
         for (int k = 0; k < C; ++k)
-            deepest = atMost(gain[k], deepest);
+            deepest = atMost(lane(gain, k), deepest);
         return deepest;
     }
 
     ContextView& view_;
     const int channels_;
-    Lane lanes_[kLanes];
-    OpticalConstants optical_{};
-    DiscreteConstants discrete_{};
-    RunningRamp keyIn_;
-    RunningRamp link_;
-    RunningRamp mix_;
-    RunningRamp hardwire_;
+    TransformerStage<V> input_;
+    SidechainFilter<V> keyFilter_;
+    SidechainFilter<V> opticalFilter_;
+    OpticalStage<V> optical_;
+    SidechainFilter<V> discreteFilter_;
+    DiscreteStage<V> discrete_;
+    PolynomialShaper<V> outputShaper_;
+    TransformerStage<V> output_;
+    V opticalMeterScale_{};
+    V afterFirstLane_{}; // 1 in every lane but the first
+    StageRamps<V> ramps_;
     LevelFollower follower_;
     Needle needles_[2];
     int32_t select_[2] = {};
     bool linked_ = false;
+    bool clipped_ = false;
     float inverseChannels_ = 1.0f;
     float vuScale_ = 1.0f;
 };

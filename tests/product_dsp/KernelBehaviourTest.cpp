@@ -273,20 +273,23 @@ TEST(StageSwitches, OpticalAndDiscreteOutReturnTheStageInput) {
     s.opticalIn = false;
     s.discreteIn = false;
     StageFixture f(s);
-    const auto opticalConstants = Kernel::OpticalConstants::load(f.view);
-    const auto discreteConstants = Kernel::DiscreteConstants::load(f.view);
-    Kernel::OpticalChannel optical;
-    optical.load(f.view, 0, 2);
-    Kernel::DiscreteChannel discrete;
-    discrete.load(f.view, 0);
+    Kernel::OpticalStage<float> optical;
+    optical.load(f.view, 2);
+    Kernel::DiscreteStage<float> discrete;
+    discrete.load(f.view, 2);
     const std::vector<float> x = noise(3.0, 2000, 5);
+    // Thresholds, divider and make-up as the fixture sets them; the In amount is 0.
+    const float t = f.context.rampStart(kRampOpticalThreshold), a = f.context.rampStart(kRampOpticalDividerA);
+    const float b = f.context.rampStart(kRampOpticalDividerB),
+                makeup = f.context.rampStart(kRampOpticalMakeup);
+    const float td = f.context.rampStart(kRampDiscreteThreshold), dm = f.context.rampStart(kRampDiscreteGain);
     for (float v : x) {
-        const float g = optical.gain(v, 0.0f, 0.0f, opticalConstants);
-        EXPECT_EQ(optical.apply(v, g, opticalConstants), v);
+        const float g = optical.gain(v, 0.0f, 0.0f, t, a, b);
+        EXPECT_EQ(optical.apply(v, g, makeup, 0.0f), v);
         EXPECT_EQ(optical.light, 4e-7f); // the detector sees nothing
-        const float d = discrete.gain(v, 0.0f, 0.0f, discreteConstants);
+        const float d = discrete.gain(v, 0.0f, 0.0f, td);
         EXPECT_EQ(d, 1.0f);
-        EXPECT_EQ(discrete.apply(v, d, discreteConstants), v);
+        EXPECT_EQ(discrete.apply(v, d, dm, 0.0f), v);
     }
 }
 
@@ -319,16 +322,15 @@ TEST(Transformer, FullScaleLowFrequencySaturatesTheInputTransformer) {
     };
     auto drive = [](double frequency) {
         StageFixture f(KernelSettings{});
-        Kernel::TransformerChannel input;
-        input.load(f.view, 0, 0, 2);
-        input.gain = {1.0f, 0.0f};
+        Kernel::TransformerStage<float> input;
+        input.load(f.view, 0, 2);
         const std::vector<float> x = sine(frequency, 1.0, kFs, 48000);
         std::vector<float> y(x.size());
         float deepest = 1.0f;
         for (size_t n = 0; n < x.size(); ++n) {
             const float i2 = input.flux * input.flux;
             deepest = std::min(deepest, 1.0f - i2 * i2 * i2 * i2);
-            y[n] = input.process(x[n]);
+            y[n] = input.process(x[n], 1.0f);
         }
         return Result{deepest, residualAfterFundamental(y, frequency, 12000, 48000)};
     };
@@ -343,10 +345,9 @@ TEST(Transformer, FullScaleLowFrequencySaturatesTheInputTransformer) {
 
 TEST(Transformer, FluxAtTheClampSilencesTheSample) {
     StageFixture f(KernelSettings{});
-    Kernel::TransformerChannel input;
-    input.load(f.view, 0, 0, 2);
+    Kernel::TransformerStage<float> input;
+    input.load(f.view, 0, 2);
     input.flux = 1.0f;
-    input.gain = {1.0f, 0.0f};
     // (1 - 1^8) x = 0 enters the filters, whose states are empty.
-    EXPECT_EQ(input.process(0.8f), 0.0f);
+    EXPECT_EQ(input.process(0.8f, 1.0f), 0.0f);
 }

@@ -66,12 +66,12 @@ TEST(Clamps, NaNYieldsTheBound) {
 }
 
 TEST(PolynomialShaper, IdentityInsideTheBoundsAndFlatOutside) {
-    const PolynomialShaper identity{1.0f, 0.0f, 0.0f, -1000.0f, 1000.0f};
+    const PolynomialShaper<float> identity{1.0f, 0.0f, 0.0f, -1000.0f, 1000.0f};
     for (float x : {-999.5f, -1.0f, -0.0001f, 0.0f, 0.5f, 1.0f, 999.0f})
         EXPECT_EQ(identity.process(x), x);
     // The optical stage's shaper: flat beyond its turning points.
-    const PolynomialShaper optical{1.00037767762f, 2.51826463221e-05f, -0.000503735701767f, -25.7122f,
-                                   25.7455f};
+    const PolynomialShaper<float> optical{1.00037767762f, 2.51826463221e-05f, -0.000503735701767f, -25.7122f,
+                                          25.7455f};
     EXPECT_EQ(optical.process(40.0f), optical.process(25.7455f));
     EXPECT_EQ(optical.process(-40.0f), optical.process(-25.7122f));
     EXPECT_NEAR(optical.process(0.5f), 0.5f * 1.00037767762f, 1e-4f);
@@ -110,14 +110,14 @@ TEST(LatticeSection, RealisesTheDirectFormTransferFunction) {
         const double k2 = d.a2, k1 = d.a1 / (1.0 + d.a2), v2 = d.b2;
         const double v1 = d.b1 - k1 * (1.0 + k2) * v2;
         const double v0 = d.b0 - v1 * k1 - v2 * k2;
-        SecondOrderLattice section;
+        SecondOrderLattice<float> section;
         section.v0 = float(v0), section.v1 = float(v1), section.k1 = float(k1);
         section.v2 = float(v2), section.k2 = float(k2);
         const std::vector<double> expected = directImpulse(d, 64);
         for (int n = 0; n < 64; ++n)
             EXPECT_NEAR(section.process(n == 0 ? 1.0f : 0.0f), expected[n], 1e-5) << n;
         if (d.a2 == 0.0 && d.b2 == 0.0) {
-            FirstOrderLattice first;
+            FirstOrderLattice<float> first;
             first.v0 = float(v0), first.v1 = float(v1), first.k1 = float(k1);
             for (int n = 0; n < 64; ++n)
                 EXPECT_NEAR(first.process(n == 0 ? 1.0f : 0.0f), expected[n], 1e-5) << n;

@@ -6,6 +6,7 @@
 #include "KernelContext.h"
 #include "ReferenceKernel.h"
 #include "Signals.h"
+#include "product/dsp/Kernel.h"
 #include "product/dsp/SubBlockWalk.h"
 #include "product/dsp/VelmoranMCProcess.h"
 
@@ -188,4 +189,23 @@ TEST(ReferenceAgreement, EachChannelOfAManyChannelRunIsTheMonoRun) {
         const Channels single = mono.run({main[k]}, {key[k]}, {256});
         expectSameBits({out[k]}, single, "channel " + std::to_string(k));
     }
+}
+
+namespace {
+
+void baselineCallback(void** context, float** inputs, float** outputs, int32_t frames) {
+    Kernel::useBaselineInstructionsForTesting(true);
+    processCallback(context, inputs, outputs, frames);
+    Kernel::useBaselineInstructionsForTesting(false);
+}
+
+} // namespace
+
+// The kernel is built for the baseline instruction set and for AVX2; both must give the same bits.
+TEST(ReferenceAgreement, BaselineBuildMatchesTheReferenceAndTheWideBuild) {
+    for (const Case& c : cases())
+        expectAgreement(c, &baselineCallback, &referenceCallback);
+    if (!Kernel::usesWideInstructions()) GTEST_SKIP() << "this processor has no AVX2";
+    for (const Case& c : cases())
+        expectAgreement(c, &baselineCallback, &processCallback);
 }

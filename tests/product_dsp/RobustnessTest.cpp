@@ -98,3 +98,35 @@ TEST(Robustness, UnusableContextsAreLeftAlone) {
         EXPECT_EQ(out[0], 7.0f) << channels;
     }
 }
+
+// States left absurd (by a bad sample or anything else) start the next sub-block from rest.
+TEST(Robustness, AbsurdStoredStatesRestartFromRest) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int channels : {1, 2, 5}) {
+        KernelSettings s;
+        s.channels = channels;
+        s.recover = 5;
+        KernelContext k(s);
+        for (int c = 0; c < channels; ++c) {
+            k.setOutput(kOutTiming1 + c, 50.0f);
+            k.setOutput(kOutTiming2 + c, nan);
+            k.setOutput(kOutLight + c, 1e30f);
+            k.setOutput(kOutFlux + c, nan);
+            k.setOutput(kOutTransformerLowPass + c, std::numeric_limits<float>::infinity());
+            k.setOutput(kOutPreviousOpticalGain + c, nan);
+        }
+        k.setOutput(kOutNeedleVelocity, nan);
+        Channels x;
+        for (int c = 0; c < channels; ++c)
+            x.push_back(noise(0.5, 1024, 40 + c));
+        k.run(x, {}, {512});
+        const Channels out = k.run(x, {}, {512});
+        for (int c = 0; c < channels; ++c) {
+            EXPECT_TRUE(allFinite(out[c])) << channels << " " << c;
+            EXPECT_GE(k.output(kOutTiming1 + c), -0.5f);
+            EXPECT_LE(k.output(kOutTiming1 + c), 1.5f);
+            EXPECT_LT(k.output(kOutLight + c), 100.0f);
+        }
+        EXPECT_TRUE(statesFinite(k));
+    }
+}

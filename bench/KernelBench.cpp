@@ -1,0 +1,39 @@
+#include <benchmark/benchmark.h>
+
+#include "KernelWorkload.h"
+#include "ProcessorMode.h"
+
+namespace {
+
+// The processing callback through the DSP host at 48 kHz. args: channels, host block, settings
+// (0 the defaults, 1 the heavy factory preset).
+void BM_Callback(benchmark::State& state) {
+    const int block = static_cast<int>(state.range(1));
+    KernelWorkload workload(static_cast<int>(state.range(0)), block,
+                            state.range(2) != 0 ? KernelWorkload::kHeavyPreset : "");
+    FlushDenormals mode;
+    for (auto _ : state) {
+        workload.processBlock();
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        block * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter(block / KernelWorkload::kSampleRate,
+                                                      benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void callbackArguments(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"ch", "block", "heavy"});
+    for (int heavy : {0, 1}) {
+        for (int channels : {1, 2}) {
+            for (int block : {32, 64, 512, 4096})
+                b->Args({channels, block, heavy});
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Callback)->Apply(callbackArguments);
+
+BENCHMARK_MAIN();

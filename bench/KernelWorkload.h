@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "EffectRig.h"
+
+// The product effect on the native DSP host with programme material, shared by the benchmark and
+// the instruction-count driver. Settings: the defaults, or a factory preset by name.
+class KernelWorkload {
+public:
+    static constexpr double kSampleRate = 48000.0;
+    static constexpr const char* kHeavyPreset = "Drums Smashed";
+
+    KernelWorkload(int channels, int block, const std::string& preset);
+
+    // One host block of the processing callback, walking through the programme.
+    void processBlock();
+
+    int block() const { return block_; }
+
+private:
+    int channels_;
+    int block_;
+    VelmoranMC::Testing::EffectRig rig_;
+    std::vector<std::vector<float>> audio_;
+    std::vector<std::vector<float>> out_;
+    std::vector<float*> inputs_;
+    std::vector<float*> outputs_;
+    int position_ = 0;
+};

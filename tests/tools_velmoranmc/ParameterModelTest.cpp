@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/velmoranmc/ParameterModel.h"
+
+using namespace velmoranmc;
+
+namespace {
+
+// Parameters and texts shaped like the ones the compressor reports.
+ParameterDescription stepped(uint32_t id, const char* identifier, const char* name,
+                             std::vector<std::string> texts) {
+    ParameterDescription parameter;
+    parameter.id = id;
+    parameter.identifier = identifier;
+    parameter.name = name;
+    parameter.steps = static_cast<uint32_t>(texts.size());
+    parameter.maxValue = static_cast<float>(texts.size() - 1);
+    parameter.valueTexts = std::move(texts);
+    return parameter;
+}
+
+ParameterDescription continuous(uint32_t id, const char* identifier, const char* name) {
+    ParameterDescription parameter;
+    parameter.id = id;
+    parameter.identifier = identifier;
+    parameter.name = name;
+    return parameter;
+}
+
+std::vector<std::string> numbers(int count) {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= count; ++i)
+        texts.push_back(std::to_string(i));
+    return texts;
+}
+
+std::string format(const char* pattern, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// The unit's own parser answers the current value for texts it cannot read.
+ValueTexts mixTexts() {
+    return {[](float v) { return format("%.0f %%", std::floor(100.0 * v + 0.5)); },
+            [](const std::string&) { return std::optional<float>(1.0f); }};
+}
+
+ValueTexts frequencyTexts() {
+    return {[](float v) { return format("%.0f Hz", std::floor(20.0 + 646.0 * v + 0.5)); }, nullptr};
+}
+
+ValueTexts referenceTexts() {
+    auto display = [](float v) {
+        if (v <= 1e-6f) return std::string("-oo dB");
+        const double db = 20.0 * std::log10(std::min(1.0f, v));
+        return format(db > 0.05 ? "+%.1f dB" : "%.1f dB", db);
+    };
+    auto parse = [](const std::string& text) {
+        double number = 0, divisor = 0;
+        bool negative = false;
+        for (char c : text) {
+            if (c == '-') negative = true;
+            if (c >= '0' && c <= '9') {
+                number = number * 10 + (c - '0');
+                if (divisor > 0) divisor *= 10;
+            }
+            if (c == '.' || c == ',') divisor = 1;
+        }
+        const double db = (negative ? -number : number) / std::max(divisor, 1.0);
+        return std::optional<float>(static_cast<float>(std::min(1.0, std::pow(10.0, db / 20.0))));
+    };
+    return {display, parse};
+}
+
+const ParameterDescription kRatio =
+    stepped(6, "DRa1", "Discrete Ratio 1", {"1.2:1", "2:1", "3:1", "4:1", "6:1", "Flood"});
+const ParameterDescription kThreshold = stepped(2, "OTh1", "Optical Threshold 1", numbers(24));
+const ParameterDescription kMode = stepped(25, "Link", "Mode", {"Dual Mono", "Stereo"});
+const ParameterDescription kMix = continuous(26, "kMix", "Mix");
+const ParameterDescription kFrequency = continuous(27, "SCHP", "Sidechain HP Freq");
+const ParameterDescription kReference = continuous(30, "VURf", "VU Reference Level");
+
+struct ValueCase {
+    const ParameterDescription* parameter;
+    ValueTexts texts;
+    const char* text;
+    float expected;
+};
+
+} // namespace
+
+TEST(ResolveValue, TextsWinThenHostNumbers) {
+    const ValueCase cases[] = {
+        {&kRatio, {}, "4:1", 3},
+        {&kRatio, {}, " flood ", 5},
+        {&kRatio, {}, "2", 2},     // not a text of the ratio: a step index
+        {&kThreshold, {}, "5", 4}, // the text "5" is step 4
+        {&kThreshold, {}, "0", 0}, // no such text: step index 0
+        {&kMode, {}, "dual mono", 0},
+        {&kMode, {}, "DualMono", 0},
+        {&kMode, {}, "1", 1},
+        {&kMix, mixTexts(), "50", 0.5f},
+        {&kMix, mixTexts(), "50 %", 0.5f},
+        {&kMix, mixTexts(), "50%", 0.5f},
+        {&kMix, mixTexts(), "100", 1.0f},
+        {&kMix, mixTexts(), "0", 0.0f},
+        {&kMix, mixTexts(), "1", 0.01f},  // the text "1 %"
+        {&kMix, mixTexts(), "1.0", 1.0f}, // more decimals than shown: the host's number
+        {&kMix, mixTexts(), "0.25", 0.25f},
+        {&kFrequency, frequencyTexts(), "90 Hz", 70.0f / 646.0f},
+        {&kFrequency, frequencyTexts(), "666", 1.0f},
+        {&kFrequency, frequencyTexts(), "20hz", 0.0f},
+        {&kFrequency, frequencyTexts(), "0.5", 0.5f},
+        {&kReference, referenceTexts(), "-12 dB", 0.25118864f},
+        {&kReference, referenceTexts(), "-12", 0.25118864f},
+        {&kReference, referenceTexts(), "-14,5dB", 0.18836491f},
+        {&kReference, referenceTexts(), "-oo", 0.0f},
+        {&kReference, referenceTexts(), "0 dB", 1.0f},
+        {&kReference, referenceTexts(), "0.5", 0.5f}, // +0.5 dB is beyond the range: the host's number
+    };
+    for (const ValueCase& c : cases) {
+        float value = -1;
+        ToolError error;
+        ASSERT_TRUE(resolveValue(*c.parameter, c.text, c.texts, value, error))
+            << c.parameter->name << " '" << c.text << "': " << error.message;
+        EXPECT_NEAR(value, c.expected, 2e-4) << c.parameter->name << " '" << c.text << "'";
+    }
+}
+
+TEST(ResolveValue, RefusesValuesOutOfRangeAndWithTheWrongUnit) {
+    const struct {
+        const ParameterDescription* parameter;
+        ValueTexts texts;
+        const char* text;
+        const char* messagePart;
+    } cases[] = {
+        {&kRatio, {}, "7:1", "1.2:1, 2:1, 3:1, 4:1, 6:1, Flood, or a step index from 0 to 5"},
+        {&kRatio, {}, "6", "Discrete Ratio 1 (DRa1)"},
+        {&kThreshold, {}, "25", "1 to 24"},
+        {&kMix, mixTexts(), "150", "0 % to 100 %"},
+        {&kMix, mixTexts(), "-1", "out of range"},
+        {&kMix, mixTexts(), "50 Hz", "set in %"},
+        {&kMix, mixTexts(), "loud", "not a value of Mix"},
+        {&kReference, referenceTexts(), "+3 dB", "-oo dB to 0.0 dB"},
+        {&kFrequency, frequencyTexts(), "700 Hz", "20 Hz to 666 Hz"},
+    };
+    for (const auto& c : cases) {
+        float value = -1;
+        ToolError error;
+        EXPECT_FALSE(resolveValue(*c.parameter, c.text, c.texts, value, error)) << c.text;
+        EXPECT_EQ(error.exitCode, kExitUsage);
+        EXPECT_NE(error.message.find(c.messagePart), std::string::npos) << error.message;
+        EXPECT_EQ(value, -1) << c.text;
+    }
+}
+
+TEST(ResolveParameter, ByIndexIdentifierOrName) {
+    ParameterDescription meter = continuous(31, "", "VU Meter 1");
+    meter.meter = true;
+    const std::vector<ParameterDescription> parameters = {kThreshold, kRatio, kMode, kMix, meter};
+    const struct {
+        const char* text;
+        size_t expected;
+    } cases[] = {
+        {"6", 1},
+        {"DRa1", 1},
+        {"dra1", 1},
+        {"Discrete Ratio 1", 1},
+        {" discrete  RATIO 1 ", 1},
+        {"Mode", 2},
+        {"Link", 2},
+        {"kMix", 3},
+        {"mix", 3},
+        {"2", 0},
+    };
+    for (const auto& c : cases) {
+        size_t position = 99;
+        ToolError error;
+        ASSERT_TRUE(resolveParameter(parameters, c.text, position, error)) << c.text << ": " << error.message;
+        EXPECT_EQ(position, c.expected) << c.text;
+    }
+    const struct {
+        const char* text;
+        const char* messagePart;
+    } failures[] = {
+        {"Foo", "unknown parameter 'Foo'"},      {"31", "read-only meter"}, {"VU Meter 1", "read-only meter"},
+        {"40", "no parameter has the index 40"}, {"", "needs a parameter"},
+    };
+    for (const auto& f : failures) {
+        size_t position = 99;
+        ToolError error;
+        EXPECT_FALSE(resolveParameter(parameters, f.text, position, error)) << f.text;
+        EXPECT_EQ(error.exitCode, kExitUsage);
+        EXPECT_NE(error.message.find(f.messagePart), std::string::npos) << error.message;
+    }
+}
+
+TEST(DescribeValueTexts, ShortensRunsOfNumbers) {
+    EXPECT_EQ(describeValueTexts(numbers(24)), "1 to 24");
+    EXPECT_EQ(describeValueTexts({"Out", "In"}), "Out, In");
+    EXPECT_EQ(describeValueTexts({"1", "2", "x", "4", "5", "6"}), "1, 2, x, 4 to 6");
+}

@@ -1,0 +1,205 @@
+#include "tools/velmoranmc/CommandLine.h"
+
+#include <cstdlib>
+
+namespace velmoranmc {
+namespace {
+
+enum Option : unsigned {
+    kOptPreset = 1u << 0,
+    kOptState = 1u << 1,
+    kOptSet = 1u << 2,
+    kOptKey = 1u << 3,
+    kOptBlock = 1u << 4,
+    kOptSaveState = 1u << 5,
+    kOptComponents = 1u << 6,
+};
+
+struct SubcommandSpec {
+    const char* name;
+    Subcommand subcommand;
+    unsigned options;
+    size_t minPositionals, maxPositionals;
+    const char* positionalsText;
+};
+
+constexpr SubcommandSpec kSubcommands[] = {
+    {"render", Subcommand::Render,
+     kOptPreset | kOptState | kOptSet | kOptKey | kOptBlock | kOptSaveState | kOptComponents, 2, 2, "IN OUT"},
+    {"params", Subcommand::Params, kOptPreset | kOptState | kOptSet | kOptComponents, 0, 0, ""},
+    {"presets", Subcommand::Presets, kOptComponents, 0, 0, ""},
+    {"info", Subcommand::Info, kOptComponents, 0, 0, ""},
+    {"demo", Subcommand::Demo, kOptPreset | kOptBlock | kOptComponents, 0, 1, "[DIR]"},
+};
+
+struct OptionSpec {
+    const char* name;
+    Option option;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"preset", kOptPreset},
+    {"state", kOptState},
+    {"set", kOptSet},
+    {"key", kOptKey},
+    {"block", kOptBlock},
+    {"save-state", kOptSaveState},
+    {"components", kOptComponents},
+};
+
+bool parseBlockSize(const std::string& text, uint32_t& out) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
+    if (value < 1 || value > kMaxBlockSize) return false;
+    out = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool storeOnce(std::optional<std::string>& slot, const std::string& name, const std::string& value,
+               ToolError& error) {
+    if (slot) return error.set(kExitUsage, "--" + name + " is given twice");
+    if (value.empty()) return error.set(kExitUsage, "--" + name + " needs a value");
+    slot = value;
+    return true;
+}
+
+} // namespace
+
+bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& out, ToolError& error) {
+    out = CommandLine{};
+    if (arguments.empty()) return error.set(kExitUsage, "no command given; try 'velmoranmc help'");
+    const std::string& first = arguments[0];
+    if (first == "help" || first == "--help" || first == "-h") {
+        out.subcommand = Subcommand::Help;
+        return true;
+    }
+    if (first == "--version" || first == "version") {
+        out.subcommand = Subcommand::Version;
+        return true;
+    }
+    const SubcommandSpec* spec = nullptr;
+    for (const SubcommandSpec& candidate : kSubcommands)
+        if (first == candidate.name) spec = &candidate;
+    if (spec == nullptr)
+        return error.set(kExitUsage, "unknown command '" + first +
+                                         "'; the commands are render, params, presets, info and demo");
+    out.subcommand = spec->subcommand;
+
+    bool optionsEnded = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
+            if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
+                return error.set(kExitUsage, "unknown option '" + argument + "' for " + spec->name);
+            out.positionals.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "--help") {
+            out = CommandLine{};
+            out.subcommand = Subcommand::Help;
+            return true;
+        }
+        std::string name = argument.substr(2);
+        std::optional<std::string> value;
+        const size_t equals = name.find('=');
+        if (equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const OptionSpec* option = nullptr;
+        for (const OptionSpec& candidate : kOptions)
+            if (name == candidate.name) option = &candidate;
+        if (option == nullptr || (spec->options & option->option) == 0)
+            return error.set(kExitUsage, "unknown option '--" + name + "' for " + spec->name);
+        if (!value) {
+            if (i + 1 >= arguments.size()) return error.set(kExitUsage, "--" + name + " needs a value");
+            value = arguments[++i];
+        }
+        switch (option->option) {
+        case kOptPreset:
+            if (!storeOnce(out.preset, name, *value, error)) return false;
+            break;
+        case kOptState:
+            if (!storeOnce(out.stateFile, name, *value, error)) return false;
+            break;
+        case kOptSaveState:
+            if (!storeOnce(out.saveStateFile, name, *value, error)) return false;
+            break;
+        case kOptKey:
+            if (!storeOnce(out.keyFile, name, *value, error)) return false;
+            break;
+        case kOptComponents:
+            if (!storeOnce(out.componentsFolder, name, *value, error)) return false;
+            break;
+        case kOptBlock:
+            if (!parseBlockSize(*value, out.blockSize))
+                return error.set(kExitUsage, "--block takes a whole number of frames from 1 to " +
+                                                 std::to_string(kMaxBlockSize) + ", not '" + *value + "'");
+            break;
+        case kOptSet:
+            if (value->find('=') == std::string::npos || value->front() == '=')
+                return error.set(kExitUsage, "--set takes PARAM=VALUE, not '" + *value + "'");
+            out.settings.push_back(*value);
+            break;
+        }
+    }
+    if (out.positionals.size() < spec->minPositionals || out.positionals.size() > spec->maxPositionals) {
+        std::string expected = std::string("velmoranmc ") + spec->name;
+        if (spec->positionalsText[0] != 0) expected += std::string(" ") + spec->positionalsText;
+        return error.set(kExitUsage, out.positionals.size() < spec->minPositionals
+                                         ? "missing arguments; usage: " + expected + " [options]"
+                                         : "too many arguments; usage: " + expected + " [options]");
+    }
+    if (out.preset && out.stateFile)
+        return error.set(kExitUsage, "--preset and --state each set the whole state; give only one of them");
+    return true;
+}
+
+const char* usageText() {
+    return "velmoranmc: the command-line host of the Velmoran Mastering Compressor Audio Unit.\n"
+           "\n"
+           "usage:\n"
+           "  velmoranmc render IN OUT [--preset NAME|NUMBER] [--state FILE.aupreset]\n"
+           "                    [--set PARAM=VALUE ...] [--key KEYFILE] [--block N]\n"
+           "                    [--save-state FILE.aupreset]\n"
+           "  velmoranmc params [--preset NAME|NUMBER] [--state FILE.aupreset] [--set PARAM=VALUE ...]\n"
+           "  velmoranmc presets\n"
+           "  velmoranmc info\n"
+           "  velmoranmc demo [DIR] [--preset NAME|NUMBER] [--block N]\n"
+           "Every command takes --components DIR: the folder holding VelmoranMC.component\n"
+           "(default: the bundle of this build, then the user's Audio/Plug-Ins/Components).\n"
+           "\n"
+           "render  processes IN (any file libsndfile reads; mono or stereo) block by block at its\n"
+           "        sample rate and writes OUT in the format its extension names (.wav: 32-bit float;\n"
+           "        .flac, .aiff: 24-bit; .ogg, .opus, .mp3, .caf, .w64, .rf64). OUT never replaces IN.\n"
+           "        --key feeds KEYFILE (same sample rate, not longer than IN; shorter is padded with\n"
+           "        silence) to the key input and switches Key In on unless --set names it.\n"
+           "        --state loads a saved state, --preset a factory preset (number or name, see\n"
+           "        'velmoranmc presets'), then every --set applies in order. --block sets the frames per\n"
+           "        render call (default 512, at most 8192). --save-state writes the state used.\n"
+           "        The summary gives peak (dBFS) and loudness in and out, the largest gain reduction\n"
+           "        of each meter and the samples above full scale. Loudness is the K-weighted, gated\n"
+           "        integrated loudness of the broadcast standard, in LUFS.\n"
+           "params  lists index, identifier, name, steps, default and current value of each parameter.\n"
+           "presets lists the factory presets.\n"
+           "info    prints the component registration and the plug-in information report.\n"
+           "demo    synthesises a few seconds of drums, bass and pad, renders them through a factory\n"
+           "        preset (\"Buss Heavy\" unless --preset says otherwise) and writes demo-input.wav and\n"
+           "        demo-output.wav into DIR (default ./velmoranmc-demo).\n"
+           "\n"
+           "PARAM is an identifier (DRa1, kMix), an index (0-30) or a name (\"Discrete Ratio 1\").\n"
+           "VALUE is one of the texts the parameter shows (4:1, Iron, \"Dual Mono\", \"-12 dB\", 50 %)\n"
+           "or, when no text matches, the number an Audio Unit host uses: the step index (0, 1, ...)\n"
+           "of a switch, the value from 0 to 1 of a continuous control.\n"
+           "\n"
+           "exit status: 0 done, 1 the unit failed, 2 command line (syntax, unknown preset or\n"
+           "parameter, value out of range), 3 input file, 4 component not found, 5 output file.\n";
+}
+
+} // namespace velmoranmc

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace velmoranmc {
+
+// True when both paths exist and name the same file (same device and inode), whatever links,
+// "..", or different spellings lead there.
+bool isSameFile(const std::string& a, const std::string& b);
+
+bool isExistingFolder(const std::string& path);
+
+} // namespace velmoranmc
+
+namespace velmoranmc {
+
+// True when both paths lead to the same place: the same file when both exist, else the same
+// folder and name (so that two outputs that do not exist yet are still told apart).
+bool refersToSameFile(const std::string& a, const std::string& b);
+
+} // namespace velmoranmc

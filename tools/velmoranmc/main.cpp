@@ -1,0 +1,71 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/velmoranmc/CommandLine.h"
+#include "tools/velmoranmc/DemoCommand.h"
+#include "tools/velmoranmc/ListCommands.h"
+#include "tools/velmoranmc/RenderCommand.h"
+
+#ifndef VMC_TOOL_VERSION_TEXT
+#define VMC_TOOL_VERSION_TEXT "unknown"
+#endif
+
+using namespace velmoranmc;
+
+namespace {
+
+bool dispatch(const CommandLine& command, ToolError& error) {
+    SettingsRequest settings;
+    settings.preset = command.preset;
+    settings.stateFile = command.stateFile;
+    settings.settings = command.settings;
+    switch (command.subcommand) {
+    case Subcommand::Help:
+        std::fputs(usageText(), stdout);
+        return true;
+    case Subcommand::Version:
+        std::printf("velmoranmc %s\n", VMC_TOOL_VERSION_TEXT);
+        return true;
+    case Subcommand::Render: {
+        RenderRequest request;
+        request.input = command.positionals[0];
+        request.output = command.positionals[1];
+        request.keyFile = command.keyFile;
+        request.saveStateFile = command.saveStateFile;
+        request.componentsFolder = command.componentsFolder;
+        request.settings = settings;
+        request.settings.switchKeyInOn = command.keyFile.has_value();
+        request.blockSize = command.blockSize;
+        return runRender(request, error);
+    }
+    case Subcommand::Params:
+        return runParams(command.componentsFolder, settings, error);
+    case Subcommand::Presets:
+        return runPresets(command.componentsFolder, error);
+    case Subcommand::Info:
+        return runInfo(command.componentsFolder, error);
+    case Subcommand::Demo:
+        return runDemo(command.positionals.empty() ? std::nullopt
+                                                   : std::optional<std::string>(command.positionals[0]),
+                       command.preset, command.blockSize, command.componentsFolder, error);
+    }
+    return error.set(kExitUsage, "unknown command");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    CommandLine command;
+    ToolError error;
+    if (!parseCommandLine(arguments, command, error) || !dispatch(command, error)) {
+        std::fflush(stdout);
+        // One line, whatever the message held.
+        for (char& c : error.message)
+            if (c == '\n' || c == '\r') c = ' ';
+        std::fprintf(stderr, "velmoranmc: %s\n", error.message.c_str());
+        return error.exitCode == kExitOk ? kExitFailure : error.exitCode;
+    }
+    return kExitOk;
+}
