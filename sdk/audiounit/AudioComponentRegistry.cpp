@@ -318,16 +318,19 @@ OSStatus AudioComponentGetVersion(AudioComponent inComponent, UInt32* outVersion
     return noErr;
 }
 
-AudioComponent AudioComponentRegister(const AudioComponentDescription* inDesc, CFStringRef inName,
-                                      UInt32 inVersion, AudioComponentFactoryFunction inFactory) {
-    if (inDesc == nullptr || inFactory == nullptr) return nullptr;
+namespace {
+
+// An in-process component: registered by the host itself, found before any bundle.
+AudioComponent registerInProcess(const AudioComponentDescription& description, CFStringRef name, UInt32 version,
+                                 AudioComponentFactoryFunction factory, ComponentRoutine classicEntry) {
     auto component = std::make_unique<OpaqueAudioComponent>();
-    component->description = *inDesc;
+    component->description = description;
     component->description.componentFlags = 0;
     component->description.componentFlagsMask = 0;
-    if (!readString(inName, component->name)) component->name.clear();
-    component->version = inVersion;
-    component->factory = inFactory;
+    if (!readString(name, component->name)) component->name.clear();
+    component->version = version;
+    component->factory = factory;
+    component->classicEntry = classicEntry;
     AudioComponent handle = component.get();
     Registry& reg = registry();
     std::lock_guard<std::mutex> guard(reg.lock);
@@ -335,21 +338,18 @@ AudioComponent AudioComponentRegister(const AudioComponentDescription* inDesc, C
     return handle;
 }
 
+} // namespace
+
+AudioComponent AudioComponentRegister(const AudioComponentDescription* inDesc, CFStringRef inName,
+                                      UInt32 inVersion, AudioComponentFactoryFunction inFactory) {
+    if (inDesc == nullptr || inFactory == nullptr) return nullptr;
+    return registerInProcess(*inDesc, inName, inVersion, inFactory, nullptr);
+}
+
 AudioComponent AudioComponentRegisterClassicEntry(const AudioComponentDescription* inDesc, CFStringRef inName,
                                                   UInt32 inVersion, ComponentRoutine inEntry) {
     if (inDesc == nullptr || inEntry == nullptr) return nullptr;
-    auto component = std::make_unique<OpaqueAudioComponent>();
-    component->description = *inDesc;
-    component->description.componentFlags = 0;
-    component->description.componentFlagsMask = 0;
-    if (!readString(inName, component->name)) component->name.clear();
-    component->version = inVersion;
-    component->classicEntry = inEntry;
-    AudioComponent handle = component.get();
-    Registry& reg = registry();
-    std::lock_guard<std::mutex> guard(reg.lock);
-    insertEntry(reg, kRankRegistered, std::move(component));
-    return handle;
+    return registerInProcess(*inDesc, inName, inVersion, nullptr, inEntry);
 }
 
 OSStatus AudioComponentInstanceNew(AudioComponent inComponent, AudioComponentInstance* outInstance) {

@@ -18,7 +18,7 @@ const char* const kPlistHead = R"(<?xml version="1.0" encoding="UTF-8"?>
 <dict>
 )";
 
-struct BundleSpec {
+struct BundleDescription {
     std::string executable = "Test";
     std::string type = "aufx";
     std::string subtype;
@@ -28,33 +28,33 @@ struct BundleSpec {
     bool linkBinary = true;
 };
 
-void writeBundle(const fs::path& folder, const std::string& bundleName, const BundleSpec& spec) {
+void writeBundle(const fs::path& folder, const std::string& bundleName, const BundleDescription& description) {
     const fs::path contents = folder / (bundleName + ".component") / "Contents";
     fs::create_directories(contents / "MacOS");
     fs::create_directories(contents / "Resources");
     std::ofstream plist(contents / "Info.plist");
-    plist << kPlistHead << "<key>CFBundleExecutable</key><string>" << spec.executable << "</string>\n"
+    plist << kPlistHead << "<key>CFBundleExecutable</key><string>" << description.executable << "</string>\n"
           << "<key>AudioComponents</key><array><dict>\n"
-          << "<key>type</key><string>" << spec.type << "</string>\n"
-          << "<key>subtype</key><string>" << spec.subtype << "</string>\n"
-          << "<key>manufacturer</key><string>" << spec.manufacturer << "</string>\n"
-          << "<key>name</key><string>" << spec.name << "</string>\n"
+          << "<key>type</key><string>" << description.type << "</string>\n"
+          << "<key>subtype</key><string>" << description.subtype << "</string>\n"
+          << "<key>manufacturer</key><string>" << description.manufacturer << "</string>\n"
+          << "<key>name</key><string>" << description.name << "</string>\n"
           << "<key>version</key><integer>513</integer>\n";
-    if (!spec.factory.empty()) plist << "<key>factoryFunction</key><string>" << spec.factory << "</string>\n";
+    if (!description.factory.empty()) plist << "<key>factoryFunction</key><string>" << description.factory << "</string>\n";
     plist << "</dict></array></dict></plist>\n";
-    if (spec.linkBinary && spec.executable.find('/') == std::string::npos)
-        fs::create_symlink(TEST_BUNDLE_BINARY, contents / "MacOS" / spec.executable);
+    if (description.linkBinary && description.executable.find('/') == std::string::npos)
+        fs::create_symlink(TEST_BUNDLE_BINARY, contents / "MacOS" / description.executable);
 }
 
-BundleSpec spec(const std::string& subtype, const std::string& name = "") {
-    BundleSpec result;
+BundleDescription description(const std::string& subtype, const std::string& name = "") {
+    BundleDescription result;
     result.subtype = subtype;
     result.name = name;
     return result;
 }
 
-template <typename Change> BundleSpec specWith(const std::string& subtype, Change change) {
-    BundleSpec result = spec(subtype);
+template <typename Change> BundleDescription specWith(const std::string& subtype, Change change) {
+    BundleDescription result = description(subtype);
     change(result);
     return result;
 }
@@ -89,8 +89,8 @@ struct TemporaryHome {
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         const fs::path user = root / "data/Audio/Plug-Ins/Components";
-        writeBundle(user, "UserOnly", spec("usr1", "user only"));
-        writeBundle(user, "Shadowed", spec("shd1", "from the user folder"));
+        writeBundle(user, "UserOnly", description("usr1", "user only"));
+        writeBundle(user, "Shadowed", description("shd1", "from the user folder"));
     }
     ~TemporaryHome() {
         std::error_code ignored;
@@ -124,8 +124,8 @@ TEST(Registry, UserFolderIsScannedOnFirstFind) {
 
 TEST(Registry, NamedFoldersComeFirstAndAreScannedOnce) {
     const fs::path folder = temporaryHome.root / "named";
-    writeBundle(folder, "Shadowed", spec("shd1", "from the named folder"));
-    writeBundle(folder, "Second", spec("sec1", "second"));
+    writeBundle(folder, "Shadowed", description("shd1", "from the named folder"));
+    writeBundle(folder, "Second", description("sec1", "second"));
     EXPECT_EQ(AudioComponentRegistryScanFolder(folder.c_str()), 2u);
     EXPECT_EQ(AudioComponentRegistryScanFolder(folder.c_str()), 0u);
     EXPECT_EQ(AudioComponentRegistryScanFolder((folder / "Second.component").c_str()), 0u);
@@ -143,12 +143,12 @@ TEST(Registry, NamedFoldersComeFirstAndAreScannedOnce) {
 
 TEST(Registry, MalformedRegistrationsAreSkipped) {
     const fs::path folder = temporaryHome.root / "malformed";
-    writeBundle(folder, "ShortType", specWith("bad1", [](BundleSpec& s) { s.type = "fx"; }));
-    writeBundle(folder, "LongSubtype", spec("bad22"));
-    writeBundle(folder, "NoFactory", specWith("bad3", [](BundleSpec& s) { s.factory.clear(); }));
+    writeBundle(folder, "ShortType", specWith("bad1", [](BundleDescription& s) { s.type = "fx"; }));
+    writeBundle(folder, "LongSubtype", description("bad22"));
+    writeBundle(folder, "NoFactory", specWith("bad3", [](BundleDescription& s) { s.factory.clear(); }));
     writeBundle(folder, "Escaping",
-                specWith("bad4", [](BundleSpec& s) { s.executable = "../../../bin/sh"; }));
-    writeBundle(folder, "Good", spec("gud1", "good"));
+                specWith("bad4", [](BundleDescription& s) { s.executable = "../../../bin/sh"; }));
+    writeBundle(folder, "Good", description("gud1", "good"));
     fs::create_directories(folder / "Broken.component/Contents");
     std::ofstream(folder / "Broken.component/Contents/Info.plist") << "<plist><dict><key>AudioComponents";
     fs::create_directories(folder / "NotABundle");
@@ -162,8 +162,8 @@ TEST(Registry, MalformedRegistrationsAreSkipped) {
 
 TEST(Registry, MissingBinaryOrFactoryFailsTheInstanceNotTheSearch) {
     const fs::path folder = temporaryHome.root / "unloadable";
-    writeBundle(folder, "NoBinary", specWith("nob1", [](BundleSpec& s) { s.linkBinary = false; }));
-    writeBundle(folder, "WrongFactory", specWith("wfa1", [](BundleSpec& s) { s.factory = "NoSuchFactory"; }));
+    writeBundle(folder, "NoBinary", specWith("nob1", [](BundleDescription& s) { s.linkBinary = false; }));
+    writeBundle(folder, "WrongFactory", specWith("wfa1", [](BundleDescription& s) { s.factory = "NoSuchFactory"; }));
     EXPECT_EQ(AudioComponentRegistryScanFolder(folder.c_str()), 2u);
     AudioComponentInstance instance = nullptr;
     EXPECT_EQ(AudioComponentInstanceNew(find("nob1"), &instance), kAudio_FileNotFoundError);
