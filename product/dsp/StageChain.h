@@ -15,13 +15,13 @@
 #include "product/dsp/TransformerStage.h"
 #include "product/dsp/WorkBuffers.h"
 
-// The stage chain over one sub-block. Every stage only looks back in time, so the chain runs frame
-// by frame: for each frame all stages run in their fixed order (input transformer, sidechain
-// high-pass, optical stage, stereo link, discrete stage, gain linking, line-stage and output
-// shaper, output transformer, mix, level follower, meters). The result is the same as running each
-// stage over the whole sub-block in turn, but the feedback loops of different stages overlap in
-// the processor instead of following each other, and every state stays in a local for the whole
-// sub-block.
+// The stage chain over one sub-block: input transformer, sidechain high-passes, optical stage,
+// stereo link, discrete stage, gain linking, line stage, output shaper and transformer, mix, level
+// follower and meters, in this order for every frame. Every stage only looks back in time, so
+// instead of running each stage over the whole sub-block in turn the chain runs a single frame
+// loop in which each stage works one frame behind the one before it (runFrames). Each frame gets
+// exactly the arithmetic of the stage order; the stages' feedback loops overlap in the processor,
+// and every state stays in a local for the whole sub-block.
 //
 // V holds one channel per lane (see LaneVector.h); kFixed is the channel count when the form
 // fixes it (1 or 2), 0 for the form that takes 3 to 8 channels.
