@@ -2,6 +2,7 @@
 
 #include "KernelWorkload.h"
 #include "ProcessorMode.h"
+#include "product/dsp/Kernel.h"
 
 namespace {
 
@@ -35,5 +36,14 @@ void callbackArguments(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_Callback)->Apply(callbackArguments);
+
+// The baseline build on the same work, for processors without AVX2 (stereo, block 512).
+void BM_CallbackBaseline(benchmark::State& state) {
+    VelmoranMC::Kernel::useBaselineInstructionsForTesting(true);
+    BM_Callback(state);
+    VelmoranMC::Kernel::useBaselineInstructionsForTesting(false);
+}
+
+BENCHMARK(BM_CallbackBaseline)->ArgNames({"ch", "block", "heavy"})->Args({2, 512, 0})->Args({2, 512, 1});
 
 BENCHMARK_MAIN();

@@ -1,17 +1,21 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "KernelWorkload.h"
 #include "ProcessorMode.h"
+#include "product/dsp/Kernel.h"
 
-// Runs the callback a fixed number of times, for instruction counts under callgrind, e.g.
+// Runs the callback a fixed number of times, for instruction counts under callgrind (a fifth
+// argument "baseline" runs the baseline build instead of the AVX2 one), e.g.
 //   valgrind --tool=callgrind --toggle-collect='VelmoranMC::processCallback*' vmc_kernel_profile 2 512 1 200
 // and divide the instructions collected by the frames it prints.
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s channels block heavy(0/1) blocks\n", argv[0]);
+    if (argc != 5 && !(argc == 6 && std::strcmp(argv[5], "baseline") == 0)) {
+        std::fprintf(stderr, "usage: %s channels block heavy(0/1) blocks [baseline]\n", argv[0]);
         return 2;
     }
+    VelmoranMC::Kernel::useBaselineInstructionsForTesting(argc == 6);
     const int channels = std::atoi(argv[1]), block = std::atoi(argv[2]), blocks = std::atoi(argv[4]);
     if (channels < 1 || channels > 2 || block < 1 || block > 65536 || blocks < 1) return 2;
     KernelWorkload workload(channels, block, std::atoi(argv[3]) != 0 ? KernelWorkload::kHeavyPreset : "");

@@ -6,7 +6,8 @@
 #include "product/dsp/WorkBuffers.h"
 
 // Moving audio between the host's channel buffers and the interleaved work buffers, and the
-// clip test on the final signal.
+// clip test on the final signal, for the paths that do not do these inside the stage chain
+// (the bypass path, a missing output buffer).
 namespace VelmoranMC::Kernel {
 
 // Main inputs into dry, key inputs (inputs[channels + k]) into keyIn; a missing channel reads

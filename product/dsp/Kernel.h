@@ -6,11 +6,11 @@
 
 namespace VelmoranMC::Kernel {
 
-// Which channel-count form processes a sub-block. All forms compute the same per-channel
-// arithmetic in the same order; the fixed forms let the compiler keep every state in registers.
+// Which channel-count form processes a sub-block: one channel in floats, two in 4-lane vectors,
+// 3 to 8 in 8-lane vectors. All forms compute the same per-channel arithmetic in the same order.
 enum class Form { automatic, mono, stereo, multi };
 
-// One sub-block of `frames` frames (at most the block size the scratch was sized for): the stage
+// One sub-block of `frames` frames (at most the block size scratch B was sized for): the stage
 // chain, or the bypass path when the hard-wire bypass is settled at "Out". inputs holds the C main
 // channels followed by the C key channels, outputs C channels. `form` exists for tests; the
 // callback always lets the channel count decide.

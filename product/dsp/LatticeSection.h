@@ -7,18 +7,21 @@
 // transformer models use.
 namespace VelmoranMC::Kernel {
 
+// One sample through a first-order section with coefficients v0, v1, k1 and state s.
+template <class V> inline V firstOrderStep(V x, V& s, V v0, V v1, V k1) {
+    const V f = x - k1 * s;
+    const V y = f * v0 + (f * k1 + s) * v1;
+    s = f;
+    return y;
+}
+
 template <class V> struct FirstOrderLattice {
     V v0 = broadcast<V>(1.0f);
     V v1{};
     V k1{};
     V s{};
 
-    V process(V x) {
-        const V f = x - k1 * s;
-        const V y = f * v0 + (f * k1 + s) * v1;
-        s = f;
-        return y;
-    }
+    V process(V x) { return firstOrderStep(x, s, v0, v1, k1); }
 };
 
 template <class V> struct SecondOrderLattice {

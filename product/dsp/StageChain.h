@@ -15,13 +15,13 @@
 #include "product/dsp/TransformerStage.h"
 #include "product/dsp/WorkBuffers.h"
 
-// The stage chain over one sub-block. Every stage only looks back in time, so the chain runs frame
-// by frame: for each frame all stages run in their fixed order (input transformer, sidechain
-// high-pass, optical stage, stereo link, discrete stage, gain linking, line-stage and output
-// shaper, output transformer, mix, level follower, meters). The result is the same as running each
-// stage over the whole sub-block in turn, but the feedback loops of different stages overlap in
-// the processor instead of following each other, and every state stays in a local for the whole
-// sub-block.
+// The stage chain over one sub-block: input transformer, sidechain high-passes, optical stage,
+// stereo link, discrete stage, gain linking, line stage, output shaper and transformer, mix, level
+// follower and meters, in this order for every frame. Every stage only looks back in time, so
+// instead of running each stage over the whole sub-block in turn the chain runs a single frame
+// loop in which each stage works one frame behind the one before it (runFrames). Each frame gets
+// exactly the arithmetic of the stage order; the stages' feedback loops overlap in the processor,
+// and every state stays in a local for the whole sub-block.
 //
 // V holds one channel per lane (see LaneVector.h); kFixed is the channel count when the form
 // fixes it (1 or 2), 0 for the form that takes 3 to 8 channels.
@@ -34,10 +34,8 @@ public:
         using namespace Layout;
         const int C = channels_;
         input_.load(view, 0, C);
-        keyFilter_.load(view, kOutKeySidechain, C);
-        opticalFilter_.load(view, kOutOpticalSidechain, C);
+        sidechain_.load(view, C);
         optical_.load(view, C);
-        discreteFilter_.load(view, kOutDiscreteSidechain, C);
         discrete_.load(view, C);
         outputShaper_ = loadOutputShaper<V>(view, C);
         output_.load(view, 1, C);
@@ -74,10 +72,8 @@ public:
         using namespace Layout;
         const int C = channels_;
         input_.store(view_, 0, C);
-        keyFilter_.store(view_, kOutKeySidechain, C);
-        opticalFilter_.store(view_, kOutOpticalSidechain, C);
+        sidechain_.store(view_, C);
         optical_.store(view_, C);
-        discreteFilter_.store(view_, kOutDiscreteSidechain, C);
         discrete_.store(view_, C);
         output_.store(view_, 1, C);
         ramps_.store(view_, C);
@@ -120,10 +116,8 @@ private:
         float* __restrict const meterOut = buffers.meterSource->data;
         // Working copies that the buffer writes cannot alias, so the states can stay in registers.
         TransformerStage<V> input = input_;
-        SidechainFilter<V> keyFilter = keyFilter_;
-        SidechainFilter<V> opticalFilter = opticalFilter_;
+        SidechainFilter<V> sidechain = sidechain_;
         OpticalStage<V> optical = optical_;
-        SidechainFilter<V> discreteFilter = discreteFilter_;
         DiscreteStage<V> discrete = discrete_;
         const PolynomialShaper<V> outputShaper = outputShaper_;
         TransformerStage<V> output = output_;
@@ -213,18 +207,16 @@ private:
                 const V makeup = step<kMoving>(r.opticalMakeup);
                 const V in = step<kMoving>(r.opticalIn);
                 const V w = optical.apply(filtered.wet, gain, makeup, in);
-                optic = {w, filtered.key, discreteFilter.process(w), gain};
+                optic = {w, filtered.key, sidechain.discrete(w), gain};
             }
             if (n < frames) {
                 // Input transformer, the key's and the optical detector's high-pass, detector low-pass.
                 const V w = input.process(loadFrame(dry, n), step<kMoving>(r.inputGain));
-                filtered = {w, keyFilter.process(loadFrame(keyInput, n)),
-                            optical.detect(opticalFilter.process(w))};
+                filtered = {w, sidechain.key(loadFrame(keyInput, n)), optical.detect(sidechain.optical(w))};
             }
         }
 
-        input_ = input, keyFilter_ = keyFilter, opticalFilter_ = opticalFilter, optical_ = optical;
-        discreteFilter_ = discreteFilter, discrete_ = discrete, output_ = output;
+        input_ = input, sidechain_ = sidechain, optical_ = optical, discrete_ = discrete, output_ = output;
         ramps_ = r;
         follower_ = follower;
         needles_[0] = needle1, needles_[1] = needle2;
@@ -291,10 +283,8 @@ private:
     ContextView& view_;
     const int channels_;
     TransformerStage<V> input_;
-    SidechainFilter<V> keyFilter_;
-    SidechainFilter<V> opticalFilter_;
+    SidechainFilter<V> sidechain_;
     OpticalStage<V> optical_;
-    SidechainFilter<V> discreteFilter_;
     DiscreteStage<V> discrete_;
     PolynomialShaper<V> outputShaper_;
     TransformerStage<V> output_;
