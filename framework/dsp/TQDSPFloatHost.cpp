@@ -351,6 +351,12 @@ void TQDSPFloatHost::allocate() {
         writeWord(environment, kTQEnvSampleRate,
                   static_cast<uint32_t>(truncateToInt(effect_->getSampleRate())));
     }
+    const int32_t inputs = effect_->getNumInputChannels();
+    const int32_t outputs = effect_->getNumOutputChannels();
+    blockFrames_ = effect_->getBlockSize();
+    // Main channels followed by as many key channels.
+    inputPointers_ = inputs >= 0 && inputs <= kMaxChannelPointers / 2 ? 2 * inputs : 0;
+    outputPointers_ = outputs >= 0 && outputs <= kMaxChannelPointers ? outputs : 0;
     allocated_ = complete;
 }
 
@@ -394,7 +400,22 @@ void TQDSPFloatHost::notify(int32_t code, int32_t index, int32_t) {
 void TQDSPFloatHost::process(float** inputs, float** outputs, int32_t frames) {
     const TQProcessCallback callback = effect_ != nullptr ? effect_->getProcessCallback() : nullptr;
     if (callback != nullptr && allocated_) {
-        callback(context_, inputs, outputs, frames);
+        if (frames <= blockFrames_ || blockFrames_ <= 0) {
+            callback(context_, inputs, outputs, frames);
+            return;
+        }
+        // The scratch memories hold one block: a longer call runs as several, never past them.
+        float* inputSlice[kMaxChannelPointers] = {};
+        float* outputSlice[kMaxChannelPointers] = {};
+        for (int32_t done = 0; done < frames; done += blockFrames_) {
+            const int32_t count = frames - done < blockFrames_ ? frames - done : blockFrames_;
+            for (int32_t i = 0; i < inputPointers_; ++i)
+                inputSlice[i] = inputs != nullptr && inputs[i] != nullptr ? inputs[i] + done : nullptr;
+            for (int32_t i = 0; i < outputPointers_; ++i)
+                outputSlice[i] = outputs != nullptr && outputs[i] != nullptr ? outputs[i] + done : nullptr;
+            callback(context_, inputs != nullptr ? inputSlice : nullptr,
+                     outputs != nullptr ? outputSlice : nullptr, count);
+        }
         return;
     }
     if (outputs == nullptr || frames <= 0 || effect_ == nullptr) return;

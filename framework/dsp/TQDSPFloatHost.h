@@ -14,6 +14,8 @@
 // Memory is allocated only on attach; setters, getters and process never allocate.
 class TQDSPFloatHost : public TQDSPFloatInterface {
 public:
+    // Main plus key channels of the widest configuration.
+    static constexpr int32_t kMaxChannelPointers = 16;
     explicit TQDSPFloatHost(TQEffectInterface* effect);
     ~TQDSPFloatHost() override;
     TQDSPFloatHost(const TQDSPFloatHost&) = delete;
@@ -87,5 +89,9 @@ private:
     int32_t weightCapacity_ = -1;
     float rampFactor_ = 0.0f;
     bool allocated_ = false;
+    // Frames per callback the scratch memories were sized for (the effect's block size at allocation).
+    int32_t blockFrames_ = 0;
+    int32_t inputPointers_ = 0;
+    int32_t outputPointers_ = 0;
     std::map<int32_t, std::unique_ptr<TQDSPPrivateData>> privateData_;
 };

@@ -238,3 +238,17 @@ TEST(EndToEnd, EveryFactoryPresetStaysFiniteOnFullScaleNoise) {
             ASSERT_TRUE(std::isfinite(rig.output(i))) << preset << " " << i;
     }
 }
+
+// A host call longer than the block the scratch memories were sized for runs as several blocks,
+// with the same result as the host splitting it itself.
+TEST(KernelEndToEnd, OversizedHostBlockRunsAsSeveralBlocks) {
+    const Channels x = both(noise(0.8, 4 * 256 + 77, 11));
+    EffectRig whole(2, kFs, 256);
+    EffectRig split(2, kFs, 256);
+    ASSERT_TRUE(whole.loadFactoryPreset(whole.factoryPresetNames().front()));
+    ASSERT_TRUE(split.loadFactoryPreset(split.factoryPresetNames().front()));
+    const Channels one = whole.render(x, {}, {4 * 256 + 77});
+    const Channels many = split.render(x, {}, {256});
+    ASSERT_EQ(one.size(), many.size());
+    for (size_t c = 0; c < one.size(); ++c) EXPECT_EQ(one[c], many[c]) << "channel " << c;
+}
