@@ -15,7 +15,7 @@ enum Option : unsigned {
     kOptComponents = 1u << 6,
 };
 
-struct SubcommandSpec {
+struct SubcommandRule {
     const char* name;
     Subcommand subcommand;
     unsigned options;
@@ -23,7 +23,7 @@ struct SubcommandSpec {
     const char* positionalsText;
 };
 
-constexpr SubcommandSpec kSubcommands[] = {
+constexpr SubcommandRule kSubcommands[] = {
     {"render", Subcommand::Render,
      kOptPreset | kOptState | kOptSet | kOptKey | kOptBlock | kOptSaveState | kOptComponents, 2, 2, "IN OUT"},
     {"params", Subcommand::Params, kOptPreset | kOptState | kOptSet | kOptComponents, 0, 0, ""},
@@ -79,20 +79,20 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
         out.subcommand = Subcommand::Version;
         return true;
     }
-    const SubcommandSpec* spec = nullptr;
-    for (const SubcommandSpec& candidate : kSubcommands)
-        if (first == candidate.name) spec = &candidate;
-    if (spec == nullptr)
+    const SubcommandRule* rule = nullptr;
+    for (const SubcommandRule& candidate : kSubcommands)
+        if (first == candidate.name) rule = &candidate;
+    if (rule == nullptr)
         return error.set(kExitUsage, "unknown command '" + first +
                                          "'; the commands are render, params, presets, info and demo");
-    out.subcommand = spec->subcommand;
+    out.subcommand = rule->subcommand;
 
     bool optionsEnded = false;
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
             if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
-                return error.set(kExitUsage, "unknown option '" + argument + "' for " + spec->name);
+                return error.set(kExitUsage, "unknown option '" + argument + "' for " + rule->name);
             out.positionals.push_back(argument);
             continue;
         }
@@ -115,8 +115,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
         const OptionSpec* option = nullptr;
         for (const OptionSpec& candidate : kOptions)
             if (name == candidate.name) option = &candidate;
-        if (option == nullptr || (spec->options & option->option) == 0)
-            return error.set(kExitUsage, "unknown option '--" + name + "' for " + spec->name);
+        if (option == nullptr || (rule->options & option->option) == 0)
+            return error.set(kExitUsage, "unknown option '--" + name + "' for " + rule->name);
         if (!value) {
             if (i + 1 >= arguments.size()) return error.set(kExitUsage, "--" + name + " needs a value");
             value = arguments[++i];
@@ -149,10 +149,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
             break;
         }
     }
-    if (out.positionals.size() < spec->minPositionals || out.positionals.size() > spec->maxPositionals) {
-        std::string expected = std::string("velmoranmc ") + spec->name;
-        if (spec->positionalsText[0] != 0) expected += std::string(" ") + spec->positionalsText;
-        return error.set(kExitUsage, out.positionals.size() < spec->minPositionals
+    if (out.positionals.size() < rule->minPositionals || out.positionals.size() > rule->maxPositionals) {
+        std::string expected = std::string("velmoranmc ") + rule->name;
+        if (rule->positionalsText[0] != 0) expected += std::string(" ") + rule->positionalsText;
+        return error.set(kExitUsage, out.positionals.size() < rule->minPositionals
                                          ? "missing arguments; usage: " + expected + " [options]"
                                          : "too many arguments; usage: " + expected + " [options]");
     }
