@@ -5,13 +5,23 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <poll.h>
 #include <string>
+#include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
 
 struct __CFRunLoopTimer;
+
+struct CFRunLoopFileDescriptorSource {
+    int fd;
+    CFRunLoopFileDescriptorCallBack callout;
+    void* info;
+    bool valid = true; // guarded by loopMutex()
+};
 
 struct __CFRunLoop : CFObject {
     explicit __CFRunLoop(bool isConstant) : CFObject(kCFTypeIDRunLoop, isConstant) {}
@@ -20,6 +30,12 @@ struct __CFRunLoop : CFObject {
     std::condition_variable wake;
     bool stopRequested = false;
     bool wakeRequested = false;
+    // Guarded by loopMutex(). With sources the loop waits in poll and is woken through wakeFd.
+    std::vector<std::shared_ptr<CFRunLoopFileDescriptorSource>> fdSources;
+    int wakeFd = -1;
+    ~__CFRunLoop() {
+        if (wakeFd >= 0) close(wakeFd);
+    }
 };
 
 struct __CFRunLoopTimer : CFObject {
@@ -73,6 +89,49 @@ void detachLocked(__CFRunLoopTimer* timer, std::vector<__CFRunLoopTimer*>& relea
 void releaseAll(const std::vector<__CFRunLoopTimer*>& timers) {
     for (auto* timer : timers)
         CFRelease(timer);
+}
+
+// Wakes a loop that may be waiting in poll; the caller holds loopMutex().
+void signalLocked(__CFRunLoop* loop) {
+    loop->wake.notify_all();
+    if (loop->wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = write(loop->wakeFd, &one, sizeof one);
+    }
+}
+
+// Calls every file-descriptor source once; true when there was any.
+bool serviceFileDescriptors(__CFRunLoop* loop) {
+    std::vector<std::shared_ptr<CFRunLoopFileDescriptorSource>> sources;
+    {
+        std::lock_guard<std::mutex> lock(loopMutex());
+        sources = loop->fdSources;
+    }
+    for (const auto& source : sources) {
+        {
+            std::lock_guard<std::mutex> lock(loopMutex());
+            if (!source->valid) continue; // removed by an earlier callout
+        }
+        source->callout(source->fd, source->info);
+    }
+    return !sources.empty();
+}
+
+// Waits at most `seconds` for a readable source or a wake-up; called with the lock held and
+// returns with it held.
+void pollLocked(__CFRunLoop* loop, std::unique_lock<std::mutex>& lock, double seconds) {
+    std::vector<pollfd> fds;
+    fds.push_back({loop->wakeFd, POLLIN, 0});
+    for (const auto& source : loop->fdSources)
+        fds.push_back({source->fd, POLLIN, 0});
+    const int wakeFd = loop->wakeFd;
+    lock.unlock();
+    const int milliseconds = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 1.0) * 1000.0));
+    poll(fds.data(), fds.size(), milliseconds);
+    uint64_t drained = 0;
+    if (fds[0].revents & POLLIN) [[maybe_unused]]
+        ssize_t got = read(wakeFd, &drained, sizeof drained);
+    lock.lock();
 }
 
 // Loops of threads other than the main thread end with their thread.
@@ -154,7 +213,7 @@ CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds
                 loop->stopRequested = false;
                 return kCFRunLoopRunStopped;
             }
-            bool any = false;
+            bool any = !loop->fdSources.empty();
             CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
             for (auto* timer : loop->timers) {
                 if (!timerInMode(timer, modeName)) continue;
@@ -169,6 +228,7 @@ CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds
             for (auto* timer : due)
                 CFRetain(timer);
         }
+        serviceFileDescriptors(loop);
         bool handled = false;
         std::vector<__CFRunLoopTimer*> released;
         for (auto* timer : due) {
@@ -214,7 +274,9 @@ CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds
             if (timer->valid && !timer->firing && timerInMode(timer, modeName))
                 wait = std::min(wait, timer->nextFire - now);
         wait = std::clamp(wait, 0.0, kMaxWaitSeconds);
-        if (wait > 0)
+        if (!loop->fdSources.empty())
+            pollLocked(loop, lock, wait);
+        else if (wait > 0)
             loop->wake.wait_for(lock, std::chrono::duration_cast<std::chrono::nanoseconds>(
                                           std::chrono::duration<double>(wait)));
         loop->wakeRequested = false;
@@ -225,14 +287,14 @@ void CFRunLoopStop(CFRunLoopRef rl) {
     if (rl == nullptr) return;
     std::lock_guard<std::mutex> lock(loopMutex());
     rl->stopRequested = true;
-    rl->wake.notify_all();
+    signalLocked(rl);
 }
 
 void CFRunLoopWakeUp(CFRunLoopRef rl) {
     if (rl == nullptr) return;
     std::lock_guard<std::mutex> lock(loopMutex());
     rl->wakeRequested = true;
-    rl->wake.notify_all();
+    signalLocked(rl);
 }
 
 void CFRunLoopAddTimer(CFRunLoopRef rl, CFRunLoopTimerRef timer, CFRunLoopMode mode) {
@@ -249,7 +311,7 @@ void CFRunLoopAddTimer(CFRunLoopRef rl, CFRunLoopTimerRef timer, CFRunLoopMode m
             CFRetain(timer);
             timer->loop = rl;
         }
-        rl->wake.notify_all();
+        signalLocked(rl);
     } catch (const std::exception&) {
     }
 }
@@ -313,6 +375,40 @@ CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer) {
     if (timer == nullptr) return 0.0;
     std::lock_guard<std::mutex> lock(loopMutex());
     return timer->nextFire;
+}
+
+Boolean CFRunLoopAddFileDescriptor(CFRunLoopRef rl, int fd, CFRunLoopFileDescriptorCallBack callout,
+                                   void* info) {
+    if (rl == nullptr || fd < 0 || callout == nullptr) return false;
+    try {
+        auto source =
+            std::make_shared<CFRunLoopFileDescriptorSource>(CFRunLoopFileDescriptorSource{fd, callout, info});
+        std::lock_guard<std::mutex> lock(loopMutex());
+        if (rl->wakeFd < 0) {
+            rl->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+            if (rl->wakeFd < 0) return false;
+        }
+        rl->fdSources.push_back(std::move(source));
+        signalLocked(rl);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void CFRunLoopRemoveFileDescriptor(CFRunLoopRef rl, int fd, void* info) {
+    if (rl == nullptr) return;
+    std::lock_guard<std::mutex> lock(loopMutex());
+    auto& sources = rl->fdSources;
+    for (auto it = sources.begin(); it != sources.end();) {
+        if ((*it)->fd == fd && (*it)->info == info) {
+            (*it)->valid = false;
+            it = sources.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    signalLocked(rl);
 }
 
 } // extern "C"

@@ -60,4 +60,14 @@ void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer);
 Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer);
 CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer);
 
+// Linux stand-in extension: file-descriptor sources, so that a windowing toolkit can live on
+// the loop. A source's callout runs on every round of the loop in any mode, not only when its
+// descriptor is readable (some clients queue input where poll cannot see it); a readable
+// descriptor also wakes a waiting loop. A loop with sources does not finish for lack of timers.
+typedef void (*CFRunLoopFileDescriptorCallBack)(int fd, void* info);
+Boolean CFRunLoopAddFileDescriptor(CFRunLoopRef rl, int fd, CFRunLoopFileDescriptorCallBack callout,
+                                   void* info);
+// Removes the source with this descriptor and info; safe from inside a callout.
+void CFRunLoopRemoveFileDescriptor(CFRunLoopRef rl, int fd, void* info);
+
 CF_EXTERN_C_END
