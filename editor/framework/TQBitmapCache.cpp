@@ -1,0 +1,136 @@
+#include "editor/framework/TQBitmapCache.h"
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "framework/platform/TQPlatform.h"
+#include "vstgui/lib/cbitmap.h"
+#include "vstgui/lib/platform/iplatformbitmap.h"
+#include "vstgui/lib/platform/platformfactory.h"
+
+namespace TQEditorHelpers {
+namespace {
+
+// Largest image file read into memory; anything bigger is not an editor image.
+constexpr int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
+
+std::map<TQBitmapSource, VSTGUI::CBitmap*>& cache() {
+    static auto* entries = new std::map<TQBitmapSource, VSTGUI::CBitmap*>;
+    return *entries;
+}
+std::atomic<int32_t> entryCount{0};
+std::string& resourceFolder() {
+    static auto* folder = new std::string;
+    return *folder;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    const int64_t size = fileSize(path.c_str());
+    if (size <= 0 || size > kMaxImageFileBytes) return bytes;
+    FILE* file = openFile(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    bytes.resize(static_cast<size_t>(size));
+    const size_t got = fread(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    bytes.resize(got);
+    return bytes;
+}
+
+VSTGUI::CBitmap* decodeSource(const TQBitmapSource& source) {
+    if (source.kind == kTQBitmapFile && !source.name.empty() && source.name.find("..") == std::string::npos) {
+        const std::vector<uint8_t> bytes = readFile(resourceFolder() + source.name);
+        return decodePNG(bytes.data(), static_cast<int64_t>(bytes.size()), source.resolution);
+    }
+    if (source.kind == kTQBitmapMemory) return decodePNG(source.address, source.byteCount, source.resolution);
+    return nullptr;
+}
+
+} // namespace
+
+TQBitmapSource TQBitmapSource::file(const char* name, int32_t resolution) {
+    TQBitmapSource source;
+    source.kind = kTQBitmapFile;
+    source.name = name != nullptr ? name : "";
+    source.resolution = resolution;
+    return source;
+}
+
+TQBitmapSource TQBitmapSource::memory(const void* address, int64_t byteCount, int32_t resolution) {
+    TQBitmapSource source;
+    source.kind = kTQBitmapMemory;
+    source.address = address;
+    source.byteCount = byteCount;
+    source.resolution = resolution;
+    return source;
+}
+
+bool operator<(const TQBitmapSource& a, const TQBitmapSource& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    switch (a.kind) {
+    case kTQBitmapResourceNumber:
+        if (a.number != b.number) return a.number < b.number;
+        break;
+    case kTQBitmapFile:
+        if (int order = a.name.compare(b.name)) return order < 0;
+        break;
+    default:
+        if (a.address != b.address) return std::less<const void*>()(a.address, b.address);
+        if (a.byteCount != b.byteCount) return a.byteCount < b.byteCount;
+        break;
+    }
+    return a.resolution < b.resolution;
+}
+
+VSTGUI::CBitmap* decodePNG(const void* bytes, int64_t byteCount, int32_t resolution) {
+    if (bytes == nullptr || byteCount <= 0 || byteCount > UINT32_MAX) return nullptr;
+    auto platformBitmap =
+        VSTGUI::getPlatformFactory().createBitmapFromMemory(bytes, static_cast<uint32_t>(byteCount));
+    // Bytes that are no image give a 0 x 0 bitmap, not null.
+    if (!platformBitmap || platformBitmap->getSize().x < 1 || platformBitmap->getSize().y < 1) return nullptr;
+    platformBitmap->setScaleFactor(resolution > 0 ? resolution : 1);
+    return new VSTGUI::CBitmap(platformBitmap);
+}
+
+VSTGUI::CBitmap* getBitmap(const TQBitmapSource& source) {
+    auto& entries = cache();
+    auto found = entries.find(source);
+    if (found != entries.end()) {
+        found->second->remember();
+        return found->second;
+    }
+    VSTGUI::CBitmap* bitmap = decodeSource(source);
+    if (bitmap == nullptr) bitmap = new VSTGUI::CBitmap(VSTGUI::PlatformBitmapPtr()); // empty, 0 x 0
+    entries.emplace(source, bitmap);                                                  // the cache's reference
+    entryCount.fetch_add(1, std::memory_order_relaxed);
+    bitmap->remember(); // the caller's
+    return bitmap;
+}
+
+VSTGUI::CBitmap* getBitmap(const char* fileName) {
+    return getBitmap(TQBitmapSource::file(fileName));
+}
+
+void setBitmapResourceFolder(const std::string& folder) {
+    resourceFolder() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string bitmapResourceFolder() {
+    return resourceFolder();
+}
+
+int32_t cachedBitmapCount() {
+    return entryCount.load(std::memory_order_relaxed);
+}
+
+void releaseCachedBitmaps() {
+    auto& entries = cache();
+    for (auto& [source, bitmap] : entries)
+        bitmap->forget();
+    entries.clear();
+    entryCount.store(0, std::memory_order_relaxed);
+}
+
+} // namespace TQEditorHelpers

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/effect/TQEffectBase.h"
+#include "framework/effect/TQHostInterface.h"
+
+// Six parameters for editor tests: 0 continuous "Gain" in dB (default 0.5), 1 three steps
+// ("Low", "Mid", "High"), 2 continuous "Mix" in % (default 0.25), 3 two steps "Off"/"On",
+// 4 and 5 continuous. Two output values (meters), two lights. MIDI flags on request.
+class EditorTestEffect : public TQEffectBase {
+public:
+    EditorTestEffect();
+    int32_t getParameterSteps(int32_t index) override;
+    float getParameterDefault(int32_t index) override;
+    void getParameterName(int32_t index, char* buffer, int32_t maxLength) override;
+    bool getParameterDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) override;
+    void getParameterUnit(int32_t index, char* buffer, int32_t maxLength) override;
+    float parseParameterText(int32_t index, const char* text) override;
+    uint32_t getFeatureFlags() override { return features; }
+    float getOutputValue(int32_t index) override;
+    void getOutputDisplayWithUnit(int32_t index, char* buffer, int32_t maxLength) override;
+    int32_t getLightState(int32_t index) override;
+    void notifyHost12() override { ++lightClicks; }
+
+    uint32_t features = 0;
+    float outputs[2] = {0.0f, 0.0f};
+    int32_t lights[2] = {0, 0};
+    int32_t lightClicks = 0;
+};
+
+struct EditorHostCall {
+    std::string what;
+    int32_t index;
+    float value;
+};
+
+// Records what an editor asks of its host; AutomateParameter also writes the value into the
+// effect as a real host does.
+class RecordingEditorHost : public TQHostInterface {
+public:
+    explicit RecordingEditorHost(TQEffectInterface* effect, int32_t format = 1)
+        : effect_(effect), format_(format) {}
+    std::vector<EditorHostCall> calls;
+    bool takeContextClicks = false;
+    std::string hostName = "Test Host";
+    int32_t resizeWidth = 0, resizeHeight = 0;
+
+    std::vector<std::string> sequence() const;
+    int32_t count(const std::string& what) const;
+    void clear() { calls.clear(); }
+
+    int32_t GetPlugInFormat() override { return format_; }
+    int32_t GetHostCapabilities() override { return 0; }
+    bool GetHostName(char* buffer, int32_t length) override;
+    void GetHostVersion(int32_t*, int32_t*, int32_t*) override {}
+    void NotifyDsp(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void AutomateParameter(int32_t index, float value) override;
+    void BeginEdit(int32_t index) override { calls.push_back({"beginEdit", index, 0}); }
+    void EndEdit(int32_t index) override { calls.push_back({"endEdit", index, 0}); }
+    void BeginTouch(int32_t index) override { calls.push_back({"beginTouch", index, 0}); }
+    void EndTouch(int32_t index) override { calls.push_back({"endTouch", index, 0}); }
+    void ParameterChanged(int32_t) override {}
+    bool ResizeEditor(int32_t width, int32_t height) override;
+    bool ContextClick(double x, double y, int32_t buttons) override;
+    int32_t GetHostWindowKind() override { return 0; }
+    bool OpenManual() override { return false; }
+    bool OpenSupportPage() override { return false; }
+    bool OpenDownloadsPage() override { return false; }
+    bool OpenVendorPage() override { return false; }
+    bool OpenProductPage() override { return false; }
+    void StateChanged(int32_t, int32_t) override {}
+
+private:
+    TQEffectInterface* effect_;
+    int32_t format_;
+};
