@@ -20,6 +20,7 @@ public:
     void getParameterUnit(int32_t index, char* buffer, int32_t maxLength) override;
     float parseParameterText(int32_t index, const char* text) override;
     uint32_t getFeatureFlags() override { return features; }
+    const char* getShortName() override { return "EditorTest"; }
     float getOutputValue(int32_t index) override;
     void getOutputDisplayWithUnit(int32_t index, char* buffer, int32_t maxLength) override;
     int32_t getLightState(int32_t index) override;

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "editor/framework/TQBitmapCache.h"
+#include "editor/framework/TQBitmapTransforms.h"
+#include "editor/framework/TQHeadlessDraw.h"
+#include "vstgui/lib/cbitmap.h"
+#include "vstgui/lib/coffscreencontext.h"
+
+using namespace VSTGUI;
+using namespace TQEditorHelpers;
+
+namespace {
+
+// A 4 x 2 pixel image: left half opaque red, right half half-covered green.
+std::vector<uint8_t> testPNG() {
+    auto context = COffscreenContext::create(CPoint(4, 2), 1.0);
+    context->beginDraw();
+    context->setFillColor(CColor(255, 0, 0, 255));
+    context->drawRect(CRect(0, 0, 2, 2), kDrawFilled);
+    context->setFillColor(CColor(0, 255, 0, 128));
+    context->drawRect(CRect(2, 0, 4, 2), kDrawFilled);
+    context->endDraw();
+    return encodePNG(context->getBitmap());
+}
+
+struct Pixel {
+    uint32_t r, g, b, a;
+};
+
+Pixel pixelAt(CBitmap* bitmap, int x, int y) {
+    CTQDirectPixelAccess access(bitmap);
+    bitmap->remember(); // the access object releases one reference
+    TQPixelRecord record;
+    EXPECT_TRUE(access.lock(record));
+    const uint32_t word = record.pixels[y * record.stride + x];
+    Pixel p{(word >> record.redShift) & 0xFF, (word >> record.greenShift) & 0xFF, (word >> record.blueShift) & 0xFF,
+            (word >> record.alphaShift) & 0xFF};
+    access.unlock(record);
+    return p;
+}
+
+} // namespace
+
+TEST(BitmapCache, SameSourceGivesSameBitmapAndResolutionsAreApart) {
+    static const std::vector<uint8_t> png = testPNG();
+    ASSERT_FALSE(png.empty());
+    CBitmap* first = getBitmap(TQBitmapSource::memory(png.data(), static_cast<int64_t>(png.size()), 2));
+    CBitmap* again = getBitmap(TQBitmapSource::memory(png.data(), static_cast<int64_t>(png.size()), 2));
+    CBitmap* single = getBitmap(TQBitmapSource::memory(png.data(), static_cast<int64_t>(png.size()), 1));
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, single);
+    // Sizes are in points: the 2x image is half its pixel size.
+    EXPECT_EQ(first->getWidth(), 2);
+    EXPECT_EQ(single->getWidth(), 4);
+    first->forget();
+    again->forget();
+    single->forget();
+}
+
+TEST(BitmapCache, UnreadableSourcesGiveEmptyBitmapsNotNull) {
+    const uint8_t garbage[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const TQBitmapSource& source :
+         {TQBitmapSource::file("no such image.png"), TQBitmapSource::file("../escape.png"),
+          TQBitmapSource::memory(garbage, sizeof garbage), TQBitmapSource::memory(nullptr, 0)}) {
+        CBitmap* bitmap = getBitmap(source);
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->getWidth(), 0);
+        EXPECT_EQ(bitmap->getHeight(), 0);
+        bitmap->forget();
+    }
+}
+
+TEST(BitmapCache, EmptyingKeepsBitmapsThatOthersHold) {
+    static const std::vector<uint8_t> png = testPNG();
+    CBitmap* held = getBitmap(TQBitmapSource::memory(png.data(), static_cast<int64_t>(png.size()), 3));
+    EXPECT_GT(cachedBitmapCount(), 0);
+    releaseCachedBitmaps();
+    EXPECT_EQ(cachedBitmapCount(), 0);
+    // Still ours: under the address sanitizer a freed bitmap would fail here.
+    EXPECT_EQ(held->getWidth(), 4.0 / 3.0);
+    held->forget();
+    CBitmap* fresh = getBitmap(TQBitmapSource::memory(png.data(), static_cast<int64_t>(png.size()), 3));
+    EXPECT_NE(fresh, nullptr);
+    fresh->forget();
+}
+
+TEST(BitmapTransforms, TintMixesTowardsTheColourByItsAlpha) {
+    static const std::vector<uint8_t> png = testPNG();
+    CBitmap* source = decodePNG(png.data(), static_cast<int64_t>(png.size()), 2);
+    ASSERT_NE(source, nullptr);
+    const Pixel red = pixelAt(source, 0, 0);
+    const Pixel green = pixelAt(source, 3, 1);
+    ASSERT_EQ(red.a, 255u);
+    ASSERT_NEAR(green.a, 128u, 1u);
+
+    struct Case {
+        CColor tint;
+        Pixel expectRed, expectGreen;
+    };
+    // Alpha 0: own colours scaled by coverage/256; alpha 255: the tint at the pixel's coverage.
+    const Case cases[] = {
+        {CColor(0, 0, 255, 0), {red.a * ((red.r * 255) / 256) / 256, 0, 0, red.a},
+         {0, green.a * ((green.g * 255) / 256) / 256, 0, green.a}},
+        {CColor(0, 0, 255, 255), {0, 0, red.a * ((255 * 255) / 256) / 256, red.a},
+         {0, 0, green.a * ((255 * 255) / 256) / 256, green.a}},
+    };
+    for (const Case& c : cases) {
+        CBitmap* tinted = tintedCopy(source, c.tint);
+        ASSERT_NE(tinted, nullptr);
+        EXPECT_EQ(tinted->getWidth(), source->getWidth());
+        const Pixel r = pixelAt(tinted, 0, 0);
+        const Pixel g = pixelAt(tinted, 3, 1);
+        EXPECT_EQ(r.r, c.expectRed.r);
+        EXPECT_EQ(r.b, c.expectRed.b);
+        EXPECT_EQ(r.a, c.expectRed.a);
+        EXPECT_EQ(g.g, c.expectGreen.g);
+        EXPECT_EQ(g.b, c.expectGreen.b);
+        EXPECT_EQ(g.a, c.expectGreen.a);
+        tinted->forget();
+    }
+    // The source is untouched.
+    EXPECT_EQ(pixelAt(source, 0, 0).r, red.r);
+    source->forget();
+    EXPECT_EQ(tintedCopy(nullptr, CColor()), nullptr);
+}
+
+TEST(BitmapTransforms, PixelAccessNeverWaitsForASecondLocker) {
+    static const std::vector<uint8_t> png = testPNG();
+    CTQDirectPixelAccess access(decodePNG(png.data(), static_cast<int64_t>(png.size()), 2));
+    EXPECT_EQ(access.width(), 2);
+    EXPECT_EQ(access.height(), 1);
+    TQPixelRecord first, second;
+    ASSERT_TRUE(access.lock(first));
+    EXPECT_EQ(first.width, 4);
+    EXPECT_GE(first.stride, 4);
+    EXPECT_FALSE(access.lock(second));
+    access.unlock(first);
+    EXPECT_TRUE(access.lock(second));
+    access.unlock(second);
+
+    CTQDirectPixelAccess none(nullptr);
+    EXPECT_EQ(none.width(), 0);
+    EXPECT_FALSE(none.lock(first));
+}
