@@ -155,8 +155,9 @@ int32_t TQEditorBase::getParameterAt(double x, double y) {
         const int32_t tag = entry.control->getTag();
         if (!isParameterTag(tag) || !entry.control->isAttached()) continue;
         CRect area = entry.control->getViewSize();
-        area.originize();
-        entry.control->translateToGlobal(area);
+        CPoint origin = area.getTopLeft();
+        entry.control->localToFrame(origin);
+        area.moveTo(origin);
         if (area.pointInside(where)) return tagIndex(tag) < parameterCount_ ? tagIndex(tag) : -1;
     }
     return -1;

@@ -34,8 +34,8 @@ Pixel pixelAt(CBitmap* bitmap, int x, int y) {
     TQPixelRecord record;
     EXPECT_TRUE(access.lock(record));
     const uint32_t word = record.pixels[y * record.stride + x];
-    Pixel p{(word >> record.redShift) & 0xFF, (word >> record.greenShift) & 0xFF, (word >> record.blueShift) & 0xFF,
-            (word >> record.alphaShift) & 0xFF};
+    Pixel p{(word >> record.redShift) & 0xFF, (word >> record.greenShift) & 0xFF,
+            (word >> record.blueShift) & 0xFF, (word >> record.alphaShift) & 0xFF};
     access.unlock(record);
     return p;
 }
@@ -100,9 +100,11 @@ TEST(BitmapTransforms, TintMixesTowardsTheColourByItsAlpha) {
     };
     // Alpha 0: own colours scaled by coverage/256; alpha 255: the tint at the pixel's coverage.
     const Case cases[] = {
-        {CColor(0, 0, 255, 0), {red.a * ((red.r * 255) / 256) / 256, 0, 0, red.a},
+        {CColor(0, 0, 255, 0),
+         {red.a * ((red.r * 255) / 256) / 256, 0, 0, red.a},
          {0, green.a * ((green.g * 255) / 256) / 256, 0, green.a}},
-        {CColor(0, 0, 255, 255), {0, 0, red.a * ((255 * 255) / 256) / 256, red.a},
+        {CColor(0, 0, 255, 255),
+         {0, 0, red.a * ((255 * 255) / 256) / 256, red.a},
          {0, 0, green.a * ((255 * 255) / 256) / 256, green.a}},
     };
     for (const Case& c : cases) {

@@ -78,12 +78,13 @@ TEST_F(EditorBaseTest, GesturesReachTheHostInOrderAndOnlyForParameterTags) {
     knob->setValueNormalized(0.75f);
     knob->valueChanged();
     knob->endEdit();
-    EXPECT_EQ(host.sequence(), (std::vector<std::string>{"beginTouch 2", "beginEdit 2", "automate 2", "endEdit 2",
-                                                          "endTouch 2"}));
+    EXPECT_EQ(host.sequence(), (std::vector<std::string>{"beginTouch 2", "beginEdit 2", "automate 2",
+                                                         "endEdit 2", "endTouch 2"}));
     EXPECT_FLOAT_EQ(effect.getParameter(2), 0.75f);
 
     host.clear();
-    for (uint32_t tag : {kTagIndicator, kTagMeter | 1, kTagLight | 1, kTagIndicator | kTagMeter | 2, 0xFFFFFFFFu}) {
+    for (uint32_t tag :
+         {kTagIndicator, kTagMeter | 1, kTagLight | 1, kTagIndicator | kTagMeter | 2, 0xFFFFFFFFu}) {
         PlainControl* display = add(static_cast<int32_t>(tag));
         display->beginEdit();
         display->setValueNormalized(1.0f);
@@ -111,6 +112,7 @@ TEST_F(EditorBaseTest, SteppedTextAndMenuControlsConvertThroughTheEffect) {
     editor->parameterToControl(1, menu);
     EXPECT_EQ(menu->getValue(), 1.0f);
 
+    effect.setParameter(0, 0.5f, true);
     auto* edit = new CTextEdit(CRect(0, 0, 60, 20), editor.get(), 0, "");
     editor->addControl(editor->getFrame(), edit);
     EXPECT_EQ(edit->getText(), "0.0 dB");
@@ -167,7 +169,7 @@ TEST_F(EditorBaseTest, TheLastTouchedControlIsSparedForHalfASecondAcrossTheClock
     PlainControl* other = add(2);
     tick(21);
     dragged->setValueNormalized(0.4f);
-    editor->valueChanged(dragged); // the user's value, written through the host
+    editor->valueChanged(dragged);      // the user's value, written through the host
     effect.setParameter(0, 0.9f, true); // automation arrives meanwhile
     effect.setParameter(2, 0.6f, true);
     tick(300); // the clock wraps around here
@@ -182,9 +184,9 @@ TEST_F(EditorBaseTest, HighlightStatesColourDisplaysAndGiveBackTheirOwnColour) {
     display->setTag(3);
     display->setFontColor(CColor(10, 20, 30, 255));
     editor->addControl(editor->getFrame(), display);
-    const std::pair<int32_t, CColor> cases[] = {{1, CColor(255, 0, 0, 255)},   {2, CColor(0, 255, 0, 255)},
-                                                {3, CColor(0, 153, 255, 255)},  {4, CColor(255, 204, 0, 255)},
-                                                {9, CColor(255, 255, 255, 255)}, {0, CColor(10, 20, 30, 255)}};
+    const std::pair<int32_t, CColor> cases[] = {
+        {1, CColor(255, 0, 0, 255)},   {2, CColor(0, 255, 0, 255)},     {3, CColor(0, 153, 255, 255)},
+        {4, CColor(255, 204, 0, 255)}, {9, CColor(255, 255, 255, 255)}, {0, CColor(10, 20, 30, 255)}};
     for (const auto& [state, colour] : cases) {
         editor->setParameterState(3, state);
         EXPECT_EQ(display->getFontColor(), colour) << state;
@@ -206,8 +208,11 @@ TEST(EditorBase, ModifierMasksFollowThePlugInFormat) {
         int32_t format;
         uint32_t reset, linear, fine;
     };
-    const Case cases[] = {{1, kAlt, 0, kShift}, {4, kAlt, 0, kControl}, {9, kAlt, 0, kControl},
-                          {0, kControl, kAlt, kShift}, {3, kControl, kAlt, kShift}};
+    const Case cases[] = {{1, kAlt, 0, kShift},
+                          {4, kAlt, 0, kControl},
+                          {9, kAlt, 0, kControl},
+                          {0, kControl, kAlt, kShift},
+                          {3, kControl, kAlt, kShift}};
     EditorTestEffect effect;
     for (const Case& c : cases) {
         RecordingEditorHost host(&effect, c.format);

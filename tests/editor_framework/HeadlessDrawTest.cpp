@@ -26,7 +26,9 @@ TEST(HeadlessDraw, AFrameIsDrawnAtTwicePointSizeWithoutAWindow) {
     ASSERT_TRUE(access.lock(record));
     EXPECT_EQ(record.width, 60);
     EXPECT_EQ(record.height, 40);
-    auto blueAt = [&](int x, int y) { return (record.pixels[y * record.stride + x] >> record.blueShift) & 0xFF; };
+    auto blueAt = [&](int x, int y) {
+        return (record.pixels[y * record.stride + x] >> record.blueShift) & 0xFF;
+    };
     // The blue box starts at 10 points, that is pixel 20, all the way down.
     EXPECT_EQ(blueAt(19, 39), 0u);
     EXPECT_EQ(blueAt(20, 39), 255u);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
 #include <chrono>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
 

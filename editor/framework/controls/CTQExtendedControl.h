@@ -1,14 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "editor/framework/TQLearnCallback.h"
+#include "editor/framework/controls/TQTintedBitmaps.h"
+#include "vstgui/lib/cbuttonstate.h"
 #include "vstgui/lib/ccolor.h"
 #include "vstgui/lib/controls/icontrollistener.h"
 #include "vstgui/lib/crect.h"
 #include "vstgui/lib/vstguifwd.h"
 
 class TQEffectInterface;
+class TQParameterLockExtensionInterface;
 
 namespace TQEditorHelpers {
 
@@ -21,6 +25,7 @@ public:
 
     CTQExtendedControl();
     CTQExtendedControl(const CTQExtendedControl& other);
+    CTQExtendedControl& operator=(const CTQExtendedControl&) = delete;
     ~CTQExtendedControl() noexcept override;
 
     // The context menu's entry.
@@ -66,9 +71,89 @@ public:
     VSTGUI::CBitmap* dimmedBitmap() const;
     VSTGUI::CControl* control();
     TQEffectInterface* effect();
+    VSTGUI::CColor learnColour() const { return learnColour_; }
+    VSTGUI::COptionMenu* contextMenu() const { return contextMenu_; }
+    bool isWheelEnabled() const { return wheelEnabled_; }
+    // The label's text while it would be drawn, else empty.
+    std::string visibleValueLabel();
+    // The effect's text for a control value (with unit, quantised for stepped parameters).
+    std::string displayTextForValue(float controlValue);
 
 protected:
-    // ... implementation fields and helpers (mouse model, reset toggle, edits) live here.
+    // True when the point (in the parent's coordinates, as VSTGUI gives it) may start a click.
+    bool acceptsPoint(const VSTGUI::CPoint& where) const;
+
+    // The shared mouse-down rules. True when the click was dealt with here (`result` says how);
+    // false when the class's own gesture should start: then the value-label flag is already set.
+    bool handleCommonMouseDown(VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons, bool offersReset,
+                               VSTGUI::CMouseEventResult& result);
+    // Ends a drag in progress (another button came down, or the mouse was cancelled); true when
+    // there was one.
+    virtual bool finishGesture() { return false; }
+
+    // One complete edit: begin, set (clamped), notify, end, redraw.
+    void applyEdit(float value);
+    // One wheel or key step of `delta`: one edit inside a wheel gesture; the label shows.
+    void applyStep(float delta);
+    float defaultControlValue();
+    bool wheelAllowed();
+
+    // The bitmap the look changes (dimming, learn looks); a class drawing another one overrides.
+    virtual VSTGUI::CBitmap* lookBitmap();
+    virtual void setLookBitmap(VSTGUI::CBitmap* bitmap);
+    void updateLook();
+
+    // The value a parameter gets from a control value (kTagInverted writes 1 - value).
+    float parameterValueOf(float controlValue);
+    bool isParameterControl();
+    VSTGUI::CPoint toFramePoint(VSTGUI::CPoint where);
+
+    bool hasHitArea_ = false;
+    bool wheelEnabled_ = true;
+    bool valueLabelEnabled_ = false;
+    bool learnDisplay_ = false;
+
+    VSTGUI::CControl* control_ = nullptr;
+    TQEffectInterface* effect_ = nullptr;
+    int32_t highlightState_ = 0;
+    VSTGUI::CRect hitArea_;
+    VSTGUI::CColor highlightColour_{255, 255, 255, 0};
+
+    bool wheelGesture_ = false;
+    bool enabled_ = true;
+    bool valueLabelFlag_ = false;
+
+    double valueLabelWidth_ = 0.0;
+    float valueLabelVerticalFactor_ = 0.0f;
+    VSTGUI::CColor valueLabelBackground_{255, 255, 255, 0};
+    VSTGUI::CColor valueLabelFrame_{255, 255, 255, 0};
+    VSTGUI::CColor valueLabelText_{255, 255, 255, 0};
+
+    VSTGUI::CBitmap* ownBitmap_ = nullptr; // kept while another look is shown
+    VSTGUI::CBitmap* dimmedBitmap_ = nullptr;
+    VSTGUI::CColor dimTint_{255, 255, 255, 0};
+
+    VSTGUI::CBitmap* assignedBitmap_ = nullptr;
+    VSTGUI::CBitmap* unassignedBitmap_ = nullptr;
+    VSTGUI::CBitmap* learningBitmap_ = nullptr;
+    int32_t learnLook_ = kLookNormal;
+    VSTGUI::CColor learnColour_{255, 255, 255, 0};
+
+    VSTGUI::CBitmap* lockIcon_ = nullptr;
+    VSTGUI::COptionMenu* contextMenu_ = nullptr;
+    int32_t cachedController_ = -1;
+    CTQMidiControllerAssignmentOverlayInterface* learnCallback_ = nullptr;
+    TQTintedBitmaps tintedBitmaps_;
+
+private:
+    TQParameterLockExtensionInterface* lockInterface();
+    void drawHighlightMarks(VSTGUI::CDrawContext* context);
+    void drawLockIcon(VSTGUI::CDrawContext* context, bool labelShown);
+    bool drawValueLabel(VSTGUI::CDrawContext* context);
+    void resetToggle();
+    void releaseLookBitmaps();
+
+    float previousValue_ = -1.0f; // the value before the last reset-click
 };
 
 } // namespace TQEditorHelpers

@@ -42,8 +42,14 @@ struct EditorHostCall {
 // effect as a real host does.
 class RecordingEditorHost : public TQHostInterface {
 public:
+    // Attaches itself to the effect, as a host adapter does.
     explicit RecordingEditorHost(TQEffectInterface* effect, int32_t format = 1)
-        : effect_(effect), format_(format) {}
+        : effect_(effect), format_(format) {
+        if (effect_ != nullptr) effect_->attachHost(this);
+    }
+    ~RecordingEditorHost() override {
+        if (effect_ != nullptr && effect_->getHost() == this) effect_->detachHost();
+    }
     std::vector<EditorHostCall> calls;
     bool takeContextClicks = false;
     std::string hostName = "Test Host";
