@@ -1,0 +1,35 @@
+# The framework's built-in icons, drawn at build time by a host tool of our own (cairo) and
+# compiled into vmc_editor_framework as PNG bytes. A new icon: a row in TQIconArtwork.cpp and its
+# name here.
+set(VMC_FRAMEWORK_ICONS LockIcon)
+
+pkg_check_modules(VMC_ARTWORK_CAIRO REQUIRED IMPORTED_TARGET cairo)
+add_executable(vmc_artwork_generator
+    ${CMAKE_CURRENT_LIST_DIR}/TQArtworkGenerator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TQIconArtwork.cpp)
+target_include_directories(vmc_artwork_generator PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(vmc_artwork_generator PRIVATE PkgConfig::VMC_ARTWORK_CAIRO)
+
+set(vmc_artwork_dir ${CMAKE_CURRENT_BINARY_DIR}/artwork)
+set(vmc_artwork_pngs "")
+foreach(icon IN LISTS VMC_FRAMEWORK_ICONS)
+    list(APPEND vmc_artwork_pngs ${vmc_artwork_dir}/${icon}.png)
+endforeach()
+add_custom_command(OUTPUT ${vmc_artwork_pngs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${vmc_artwork_dir}
+    COMMAND vmc_artwork_generator ${vmc_artwork_dir}
+    DEPENDS vmc_artwork_generator
+    COMMENT "Drawing the framework's icons"
+    VERBATIM)
+
+list(JOIN vmc_artwork_pngs "|" vmc_artwork_inputs)
+add_custom_command(OUTPUT ${vmc_artwork_dir}/TQEmbeddedImageData.cpp
+    COMMAND ${CMAKE_COMMAND} -DINPUTS=${vmc_artwork_inputs} -DOUTPUT=${vmc_artwork_dir}/TQEmbeddedImageData.cpp
+            -P ${CMAKE_CURRENT_LIST_DIR}/EmbedImages.cmake
+    DEPENDS ${vmc_artwork_pngs} ${CMAKE_CURRENT_LIST_DIR}/EmbedImages.cmake
+    COMMENT "Embedding the framework's icons"
+    VERBATIM)
+
+target_sources(vmc_editor_framework PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/TQEmbeddedImages.cpp
+    ${vmc_artwork_dir}/TQEmbeddedImageData.cpp)

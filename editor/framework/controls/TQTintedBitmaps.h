@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "vstgui/lib/ccolor.h"
+#include "vstgui/lib/vstguifwd.h"
+
+namespace TQEditorHelpers {
+
+// A control's tinted copies of its bitmaps (dimmed look, learn looks): each source and colour is
+// tinted once and kept until the control goes. Main thread only.
+class TQTintedBitmaps {
+public:
+    TQTintedBitmaps() = default;
+    ~TQTintedBitmaps();
+    TQTintedBitmaps(const TQTintedBitmaps&) = delete;
+    TQTintedBitmaps& operator=(const TQTintedBitmaps&) = delete;
+
+    // Owned by this object; null for a null or empty source.
+    VSTGUI::CBitmap* tinted(VSTGUI::CBitmap* source, const VSTGUI::CColor& tint);
+    void clear();
+
+    // Copies made by every control of the process, for tests and diagnostics.
+    static int64_t copiesMade();
+
+private:
+    struct Entry {
+        VSTGUI::CBitmap* source;
+        VSTGUI::CColor tint;
+        VSTGUI::CBitmap* copy;
+    };
+    std::vector<Entry> entries_;
+};
+
+} // namespace TQEditorHelpers
