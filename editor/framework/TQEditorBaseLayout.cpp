@@ -24,11 +24,10 @@ void TQEditorBase::placeViewsInContent(CFrame* target) {
     content_->setTransparency(true);
     std::vector<CView*> views;
     target->forEachChild([&](CView* view) { views.push_back(view); });
+    // The frame's reference moves with each view to the content container.
     for (CView* view : views) {
-        view->remember();
-        target->removeView(view, true);
+        target->removeView(view, false);
         content_->addView(view);
-        view->forget();
     }
     if (CBitmap* background = target->getBackground()) {
         content_->setBackground(background);

@@ -292,3 +292,26 @@ TEST(EditorBase, AnEditorWithoutBackgroundHasSizeZeroAndStillOpens) {
     EXPECT_EQ(host.resizeHeight, 72);
     editor.close();
 }
+
+TEST(EditorBase, TheLayoutMovesTheFramesViewsBelowTheToolbar) {
+    struct WithBars : HeadlessEditor {
+        using HeadlessEditor::HeadlessEditor;
+        bool hasToolbar() override { return true; }
+        bool hasInfoBar() override { return true; }
+    };
+    EditorTestEffect effect;
+    RecordingEditorHost host(&effect);
+    WithBars editor(&effect, 200, 100);
+    editor.setRect(0, 0, 200, 100);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    auto* menu = new COptionMenu(CRect(10, 10, 50, 30), &editor, 1);
+    editor.addControl(editor.getFrame(), menu);
+    editor.finishOpen();
+    EXPECT_EQ(editor.getFrame()->getViewSize(), CRect(0, 0, 200, 148));
+    ASSERT_NE(editor.contentContainer(), nullptr);
+    EXPECT_EQ(editor.contentContainer()->getViewSize(), CRect(0, 24, 200, 124));
+    EXPECT_EQ(menu->getParentView(), editor.contentContainer());
+    EXPECT_EQ(editor.getParameterAt(20, 44), 1); // moved down with its container
+    editor.close();
+}

@@ -35,7 +35,10 @@ TEST(EditorWindow, AKnobDraggedWithTheMouseReachesTheHost) {
         ASSERT_TRUE(runXdotool({"mousemove", "--window", id, "100", std::to_string(y)}));
     ASSERT_TRUE(runXdotool({"mouseup", "1"}));
 
-    const std::vector<std::string> calls = host.sequence();
+    // Every click is first offered to the host (which declines here); the gesture follows.
+    std::vector<std::string> calls;
+    for (const std::string& call : host.sequence())
+        if (call.rfind("contextClick", 0) != 0) calls.push_back(call);
     ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(calls[0], "beginTouch 0");
     EXPECT_EQ(calls[1], "beginEdit 0");
