@@ -117,6 +117,8 @@ void TQEditorBase::close() {
     if (effect_ != nullptr && (effect_->getFeatureFlags() & (0x200 | 0x400)) != 0)
         effect_->setMidiLearn(false);
     overlay_ = nullptr;
+    overlayView_ = nullptr;
+    bankButtons_.clear();
     toolbar_ = nullptr;
     infoBar_ = nullptr;
     content_ = nullptr;

@@ -123,6 +123,8 @@ protected:
     void refreshLearnLooks(int32_t learnTarget);
     // Hides the MIDI assignment overlay and clears its target.
     virtual void hideOverlay();
+    // The information bar, made on the first refresh after opening.
+    void buildInformationBar();
 
     TQEffectInterface* effect_;
     TQHostInterface* host_ = nullptr;
@@ -150,6 +152,7 @@ protected:
     TQEditorHelpers::TQKeyboardHook keyboardHook_;
     std::vector<TQIdleListener*> idleListeners_;
     TQEditorHelpers::CTQMidiControllerAssignmentOverlayInterface* overlay_ = nullptr;
+    VSTGUI::CView* overlayView_ = nullptr;
     VSTGUI::CBitmap* background_ = nullptr;
     ERect erect_{};
     VSTGUI::CRect rect_;

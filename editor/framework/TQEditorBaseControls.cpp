@@ -4,6 +4,7 @@
 #include "editor/framework/TQEditorBase.h"
 #include "editor/framework/TQEditorTags.h"
 #include "editor/framework/controls/CTQExtendedControl.h"
+#include "editor/framework/toolbar/CTQPluginToolbarContainer.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/effect/TQHostInterface.h"
 #include "framework/platform/TQPlatform.h"
@@ -165,6 +166,8 @@ int32_t TQEditorBase::getParameterAt(double x, double y) {
 
 void TQEditorBase::valueChanged(CControl* control) {
     if (control == nullptr) return;
+    if (auto* bar = dynamic_cast<TQEditorHelpers::CTQPluginToolbarContainer*>(toolbar_))
+        if (bar->handleAction(control)) return;
     lastTouched_ = control;
     lastTouchedTime_ = millisecondClock();
     const int32_t tag = control->getTag();

@@ -41,6 +41,7 @@ void TQEditorBase::refreshControls() {
     const uint32_t now = millisecondClock();
 
     refreshBankButtons();
+    buildInformationBar();
     if ((effect_->getFeatureFlags() & kMidiControlFlags) != 0) refreshLearnLooks(learnTarget);
 
     const bool countChanged = changeCount != lastChangeCount_;
@@ -108,8 +109,4 @@ void TQEditorBase::refreshLearnLooks(int32_t learnTarget) {
         extended->setLearnState(true, isParameterTag(tag) && tagIndex(tag) == learnTarget);
     }
     if (!learning) hideOverlay();
-}
-
-void TQEditorBase::hideOverlay() {
-    if (overlay_ != nullptr) overlay_->setTarget(nullptr);
 }
