@@ -15,7 +15,6 @@ bool CTQExtendedControl::handleCommonMouseDown(CPoint& where, const CButtonState
     CControl* self = control();
     result = kMouseEventNotHandled;
     if (self == nullptr) return true;
-    ensureReady();
 
     // VSTGUI's container already offered clicks with modifiers to the listener; offering them
     // again would give the host the same click twice.
@@ -26,6 +25,7 @@ bool CTQExtendedControl::handleCommonMouseDown(CPoint& where, const CButtonState
             return true;
         }
     }
+    ensureReady();
 
     if (buttons.isLeftButton()) {
         if (offersReset && modifierHeld(static_cast<uint32_t>(buttons()), modifierMasks().reset)) {
