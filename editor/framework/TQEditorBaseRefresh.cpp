@@ -2,6 +2,7 @@
 #include "editor/framework/TQEditorBase.h"
 #include "editor/framework/TQEditorTags.h"
 #include "editor/framework/controls/CTQExtendedControl.h"
+#include "editor/framework/toolbar/CTQMidiControllerAssignmentOverlay.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/platform/TQPlatform.h"
 #include "vstgui/lib/cframe.h"
@@ -104,7 +105,9 @@ void TQEditorBase::refreshLearnLooks(int32_t learnTarget) {
         }
         if (isParameterTag(tag) && extended->learnAssignmentChanged()) {
             entry.control->invalid();
-            if (overlay_ != nullptr && tagIndex(tag) == learnTarget) overlay_->setTarget(entry.control);
+            auto* overlay =
+                dynamic_cast<TQVectorStyleHelpers::CTQMidiControllerAssignmentOverlay*>(overlayView_);
+            if (overlay != nullptr && overlay->target() == entry.control) overlay->update();
         }
         extended->setLearnState(true, isParameterTag(tag) && tagIndex(tag) == learnTarget);
     }

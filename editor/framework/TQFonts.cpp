@@ -10,9 +10,14 @@ VSTGUI::SharedPointer<VSTGUI::CFontDesc> font(const char* family, double size, i
 
 const TQFontSet& fonts() {
     static const TQFontSet* set = new TQFontSet{
-        font("Roboto Black", 14),       font("Roboto Black", 12), font("Roboto", 14),
-        font("Roboto", 12),             font("Roboto", 14, VSTGUI::kUnderlineFace),
-        font("Roboto Light", 14),       font("Roboto Light", 24), font("Roboto Medium", 12),
+        font("Roboto Black", 14),
+        font("Roboto Black", 12),
+        font("Roboto", 14),
+        font("Roboto", 12),
+        font("Roboto", 14, VSTGUI::kUnderlineFace),
+        font("Roboto Light", 14),
+        font("Roboto Light", 24),
+        font("Roboto Medium", 12),
     };
     return *set;
 }

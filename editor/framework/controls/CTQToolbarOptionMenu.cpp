@@ -5,6 +5,7 @@
 
 using namespace VSTGUI;
 
+namespace TQEditorHelpers {
 namespace TQVectorStyleHelpers {
 
 CTQToolbarOptionMenu::CTQToolbarOptionMenu(const CRect& size, IControlListener* listener, int32_t tag)
@@ -20,3 +21,4 @@ void CTQToolbarOptionMenu::addEntries(const char (*titles)[kTitleLength], int32_
 }
 
 } // namespace TQVectorStyleHelpers
+} // namespace TQEditorHelpers

@@ -4,6 +4,7 @@
 
 #include "vstgui/lib/controls/coptionmenu.h"
 
+namespace TQEditorHelpers {
 namespace TQVectorStyleHelpers {
 
 // The toolbar's option menu.
@@ -24,3 +25,4 @@ protected:
 };
 
 } // namespace TQVectorStyleHelpers
+} // namespace TQEditorHelpers

@@ -2,6 +2,7 @@
 
 using namespace VSTGUI;
 
+namespace TQEditorHelpers {
 namespace TQVectorStyleHelpers {
 namespace {
 
@@ -32,3 +33,4 @@ void CTQToolbarTextSlider::draw(CDrawContext* context) {
 }
 
 } // namespace TQVectorStyleHelpers
+} // namespace TQEditorHelpers

@@ -2,6 +2,7 @@
 
 #include "editor/framework/controls/CTQTextSlider.h"
 
+namespace TQEditorHelpers {
 namespace TQVectorStyleHelpers {
 
 // The toolbar's text slider: its text colour is its own colour laid over the toolbar blue.
@@ -30,3 +31,4 @@ private:
 };
 
 } // namespace TQVectorStyleHelpers
+} // namespace TQEditorHelpers

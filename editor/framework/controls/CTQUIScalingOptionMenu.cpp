@@ -9,6 +9,7 @@
 using namespace VSTGUI;
 using namespace TQEditorHelpers;
 
+namespace TQEditorHelpers {
 namespace TQVectorStyleHelpers {
 namespace {
 
@@ -60,3 +61,4 @@ int32_t CTQUIScalingOptionMenu::fitIndexToScreen(int32_t index) {
 }
 
 } // namespace TQVectorStyleHelpers
+} // namespace TQEditorHelpers

@@ -7,6 +7,7 @@
 class TQEditorInterface;
 class TQEffectInterface;
 
+namespace TQEditorHelpers {
 namespace TQVectorStyleHelpers {
 
 // The toolbar's editor-size menu ("50 %" to "150 %"): picking a size scales the editor and
@@ -39,3 +40,4 @@ protected:
 };
 
 } // namespace TQVectorStyleHelpers
+} // namespace TQEditorHelpers

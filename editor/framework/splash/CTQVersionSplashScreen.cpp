@@ -104,11 +104,11 @@ void CTQSplashScreenContainerView::drawBackgroundRect(CDrawContext* context, con
     }
 }
 
-CMouseEventResult CTQSplashScreenContainerView::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    const CMouseEventResult result = CViewContainer::onMouseDown(where, buttons);
-    if (result != kMouseEventNotHandled || !buttons.isLeftButton()) return result;
+void CTQSplashScreenContainerView::onMouseDownEvent(MouseDownEvent& event) {
+    CViewContainer::onMouseDownEvent(event);
+    if (event.consumed || !event.buttonState.isLeft()) return;
     if (splash_ != nullptr) splash_->close();
-    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    event.consumed = true;
 }
 
 CTQSplashScreenContainer::CTQSplashScreenContainer(const CRect& clickArea, IControlListener* listener,

@@ -8,6 +8,7 @@
 #include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/controls/csplashscreen.h"
 #include "vstgui/lib/cviewcontainer.h"
+#include "vstgui/lib/events.h"
 
 namespace TQEditorHelpers {
 
@@ -79,8 +80,7 @@ public:
     CTQSplashScreenContainerView(const VSTGUI::CRect& size, VSTGUI::CBitmap* image);
     void setSplash(CTQVersionSplashScreen* splash) { splash_ = splash; }
     void drawBackgroundRect(VSTGUI::CDrawContext* context, const VSTGUI::CRect& rect) override;
-    VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where,
-                                          const VSTGUI::CButtonState& buttons) override;
+    void onMouseDownEvent(VSTGUI::MouseDownEvent& event) override;
     CLASS_METHODS(CTQSplashScreenContainerView, CViewContainer)
 
 private:

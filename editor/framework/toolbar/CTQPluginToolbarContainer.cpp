@@ -93,7 +93,7 @@ void CTQPluginToolbarContainer::build(int32_t bypassParam, int32_t bankParam, in
     }
     if ((editorFlags & kEditorScaleMenu) != 0) {
         scaleMenu_ =
-            new ::TQVectorStyleHelpers::CTQUIScalingOptionMenu(CPoint(0, 0), editor_, effect_, editor_);
+            new TQVectorStyleHelpers::CTQUIScalingOptionMenu(CPoint(0, 0), editor_, effect_, editor_);
         addToolbarView(Layout::kLeft, scaleMenu_, false);
     }
     addSpacer(24);
@@ -140,7 +140,7 @@ void CTQPluginToolbarContainer::build(int32_t bypassParam, int32_t bankParam, in
         allNotesOff_ = makeKickButton("AllNotesOffButton");
         addToolbarView(Layout::kRight, allNotesOff_, false);
         if (textSliderParam >= 0) {
-            textSlider_ = new ::TQVectorStyleHelpers::CTQToolbarTextSlider(
+            textSlider_ = new TQVectorStyleHelpers::CTQToolbarTextSlider(
                 CRect(0, 0, 66, kHeight), editor_, textSliderParam, CColor(14, 150, 204, 255));
             addToolbarView(Layout::kRight, textSlider_, true);
         }

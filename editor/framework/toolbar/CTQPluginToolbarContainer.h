@@ -9,12 +9,11 @@
 class TQEditorBase;
 class TQEffectInterface;
 
+namespace TQEditorHelpers {
 namespace TQVectorStyleHelpers {
 class CTQUIScalingOptionMenu;
 class CTQToolbarTextSlider;
 } // namespace TQVectorStyleHelpers
-
-namespace TQEditorHelpers {
 
 class CTQOnOffButton;
 class CTQToolbarBankButtons;
@@ -56,11 +55,11 @@ public:
     VSTGUI::CKickButton* copyButton() const { return copy_; }
     VSTGUI::CKickButton* pasteButton() const { return paste_; }
     VSTGUI::CKickButton* resetButton() const { return reset_; }
-    ::TQVectorStyleHelpers::CTQUIScalingOptionMenu* scaleMenu() const { return scaleMenu_; }
+    TQVectorStyleHelpers::CTQUIScalingOptionMenu* scaleMenu() const { return scaleMenu_; }
     CTQOnOffButton* midiLearnButton() const { return midiLearn_; }
     VSTGUI::CKickButton* allNotesOffButton() const { return allNotesOff_; }
     CTQOnOffButton* extraButton() const { return extra_; }
-    ::TQVectorStyleHelpers::CTQToolbarTextSlider* textSlider() const { return textSlider_; }
+    TQVectorStyleHelpers::CTQToolbarTextSlider* textSlider() const { return textSlider_; }
 
     CLASS_METHODS_NOCOPY(CTQPluginToolbarContainer, CAutoLayoutContainerView)
 
@@ -73,7 +72,7 @@ private:
     std::vector<VSTGUI::CControl*> registered_;
     CTQOnOffButton* bypass_ = nullptr;
     CTQToolbarBankButtons* banks_ = nullptr;
-    ::TQVectorStyleHelpers::CTQUIScalingOptionMenu* scaleMenu_ = nullptr;
+    TQVectorStyleHelpers::CTQUIScalingOptionMenu* scaleMenu_ = nullptr;
     VSTGUI::CKickButton* undo_ = nullptr;
     VSTGUI::CKickButton* redo_ = nullptr;
     VSTGUI::CKickButton* copy_ = nullptr;
@@ -82,7 +81,7 @@ private:
     CTQOnOffButton* midiLearn_ = nullptr;
     VSTGUI::CKickButton* allNotesOff_ = nullptr;
     CTQOnOffButton* extra_ = nullptr;
-    ::TQVectorStyleHelpers::CTQToolbarTextSlider* textSlider_ = nullptr;
+    TQVectorStyleHelpers::CTQToolbarTextSlider* textSlider_ = nullptr;
 };
 
 // A built-in image by name, through the bitmap cache (null when the library has none).

@@ -110,3 +110,25 @@ bool RecordingEditorHost::ContextClick(double, double, int32_t buttons) {
     calls.push_back({"contextClick", buttons, 0});
     return takeContextClicks;
 }
+
+int32_t EditorTestEffect::saveState(uint8_t* buffer, int32_t size) {
+    const int32_t needed = getNumParameters() * static_cast<int32_t>(sizeof(float));
+    if (buffer == nullptr) return needed;
+    if (size < needed) return 0;
+    for (int32_t i = 0; i < getNumParameters(); ++i) {
+        const float value = getParameter(i);
+        std::memcpy(buffer + i * sizeof(float), &value, sizeof value);
+    }
+    return needed;
+}
+
+int32_t EditorTestEffect::loadState(const uint8_t* data, int32_t size) {
+    const int32_t needed = getNumParameters() * static_cast<int32_t>(sizeof(float));
+    if (data == nullptr || size < needed) return 0;
+    for (int32_t i = 0; i < getNumParameters(); ++i) {
+        float value;
+        std::memcpy(&value, data + i * sizeof(float), sizeof value);
+        setParameter(i, value, false);
+    }
+    return needed;
+}

@@ -25,6 +25,9 @@ public:
     void getOutputDisplayWithUnit(int32_t index, char* buffer, int32_t maxLength) override;
     int32_t getLightState(int32_t index) override;
     void notifyHost12() override { ++lightClicks; }
+    // The current bank's values as the state, so that undo can be exercised.
+    int32_t saveState(uint8_t* buffer, int32_t size) override;
+    int32_t loadState(const uint8_t* data, int32_t size) override;
 
     uint32_t features = 0;
     float outputs[2] = {0.0f, 0.0f};
@@ -65,7 +68,11 @@ public:
     void GetHostVersion(int32_t*, int32_t*, int32_t*) override {}
     void NotifyDsp(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
     void AutomateParameter(int32_t index, float value) override;
-    void BeginEdit(int32_t index) override { calls.push_back({"beginEdit", index, 0}); }
+    // The effect hears of the gesture too (undo snapshots, the learn target), as from a real host.
+    void BeginEdit(int32_t index) override {
+        calls.push_back({"beginEdit", index, 0});
+        if (effect_) effect_->beginEdit(index);
+    }
     void EndEdit(int32_t index) override { calls.push_back({"endEdit", index, 0}); }
     void BeginTouch(int32_t index) override { calls.push_back({"beginTouch", index, 0}); }
     void EndTouch(int32_t index) override { calls.push_back({"endTouch", index, 0}); }

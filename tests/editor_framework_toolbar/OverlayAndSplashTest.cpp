@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "ToolbarEditor.h"
+#include "editor/EditorEvents.h"
+#include "editor/framework/controls/CTQAnimKnob.h"
+#include "editor/framework/controls/CTQOnOffButton.h"
+#include "editor/framework/splash/CTQVersionSplashScreen.h"
+#include "editor/framework/toolbar/CTQMidiControllerAssignmentOverlay.h"
+#include "vstgui/lib/cframe.h"
+#include "vstgui/lib/controls/cbuttons.h"
+#include "vstgui/lib/controls/ctextedit.h"
+#include "vstgui/lib/controls/ctextlabel.h"
+
+using namespace VSTGUI;
+using namespace TQEditorHelpers;
+using TQEditorHelpers::TQVectorStyleHelpers::CTQMidiControllerAssignmentOverlay;
+
+namespace {
+
+CTQMidiControllerAssignmentOverlay* overlayOf(TQEditorBase& editor) {
+    return dynamic_cast<CTQMidiControllerAssignmentOverlay*>(editor.overlay());
+}
+
+} // namespace
+
+TEST(AssignmentOverlay, ShowsTheControllerAndRemovesOnlyThatAssignment) {
+    EditorTestEffect effect;
+    effect.features = 0x200;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 400);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    auto* knob = new CTQAnimKnob(CRect(150, 60, 200, 110), &editor, 2, 31, nullptr);
+    auto* other = new CTQAnimKnob(CRect(250, 60, 300, 110), &editor, 4, 31, nullptr);
+    editor.addControl(editor.getFrame(), knob);
+    editor.addControl(editor.getFrame(), other);
+    editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
+    CTQMidiControllerAssignmentOverlay* overlay = overlayOf(editor);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+
+    // Learning a parameter with no controller: the name row only.
+    editor.setMidiLearnMode(true);
+    effect.beginEdit(2);
+    editor.refreshControls();
+    EXPECT_EQ(overlay->target(), knob);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->nameLabel()->getText(), "Mix");
+    EXPECT_EQ(overlay->getViewSize().getHeight(), 24);
+    EXPECT_FALSE(overlay->removeButton()->isVisible());
+
+    // A controller moved: the second row shows it with the remove button.
+    effect.handleControlChange(7, 0.5f);
+    effect.resetControllerMap(9); // another controller's mapping must survive the removal
+    const int32_t otherController = effect.findControllerForParameter(4);
+    editor.refreshControls();
+    EXPECT_EQ(overlay->controllerLabel()->getText(), "CC: 7");
+    EXPECT_EQ(overlay->getViewSize().getHeight(), 48);
+    EXPECT_TRUE(overlay->removeButton()->isVisible());
+
+    overlay->removeButton()->setValue(1.0f);
+    overlay->valueChanged(overlay->removeButton());
+    EXPECT_NE(effect.findControllerForParameter(2), 7);
+    EXPECT_EQ(effect.findControllerForParameter(4), otherController);
+    EXPECT_EQ(overlay->controllerLabel()->getText(), "");
+    EXPECT_EQ(overlay->getViewSize().getHeight(), 24);
+
+    editor.setMidiLearnMode(false);
+    editor.refreshControls();
+    EXPECT_FALSE(overlay->isVisible());
+    editor.close();
+}
+
+TEST(AssignmentOverlay, NearTheTopItStaysClearOfTheToolbar) {
+    EditorTestEffect effect;
+    effect.features = 0x200;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 400);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    auto* knob = new CTQAnimKnob(CRect(0, 0, 40, 30), &editor, 2, 31, nullptr);
+    editor.addControl(editor.getFrame(), knob);
+    editor.buildToolbar(editor.getFrame(), -1, -1, -1, -1, nullptr, nullptr);
+    CTQMidiControllerAssignmentOverlay* overlay = overlayOf(editor);
+    ASSERT_NE(overlay, nullptr);
+    overlay->setTarget(knob);
+    const CRect placed = overlay->getViewSize();
+    EXPECT_GE(placed.top, 23);
+    EXPECT_LE(placed.bottom, editor.getFrame()->getViewSize().getHeight() - 25);
+    EXPECT_GE(placed.left, 0);
+    editor.close();
+}
+
+TEST(VersionSplash, OpensModallyAndClosesOnAClickOutsideItsControls) {
+    EditorTestEffect effect;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 400);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    auto* page = new CTQSplashScreenContainerView(CRect(50, 20, 350, 180), nullptr);
+    auto* splash = new CTQSplashScreenContainer(CRect(0, 0, 100, 40), &editor, -1, page);
+    // A text field needs a window to edit in; any control on the page shows the rule.
+    auto* button = new CTQOnOffButton(CRect(100, 100, 200, 116), &editor, 3, nullptr, 2);
+    page->addView(button);
+    editor.getFrame()->addView(splash);
+    editor.buildToolbar(editor.getFrame(), -1, -1, -1, -1, nullptr, nullptr);
+    CFrame* frame = editor.getFrame();
+
+    EditorEvents::click(frame, CPoint(50, 40)); // inside the click area (moved down by the toolbar)
+    ASSERT_TRUE(splash->isOpen());
+    EXPECT_EQ(frame->getModalView(), page);
+    // Clicks on the page's controls go to them and keep it open.
+    EditorEvents::click(frame, CPoint(50 + 150, 20 + 108));
+    EXPECT_TRUE(splash->isOpen());
+    EXPECT_FLOAT_EQ(effect.getParameter(3), 1.0f);
+    // A click on the empty page closes it and gives the editor its input back.
+    EditorEvents::click(frame, CPoint(60, 30));
+    EXPECT_FALSE(splash->isOpen());
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    editor.close();
+}
