@@ -1,12 +1,24 @@
 # The framework's built-in icons, drawn at build time by a host tool of our own (cairo) and
 # compiled into vmc_editor_framework as PNG bytes. A new icon: a row in TQIconArtwork.cpp and its
-# name here.
-set(VMC_FRAMEWORK_ICONS LockIcon)
+# name here. The generator also writes toolbar-contact-sheet.png for review; it is not embedded.
+set(VMC_FRAMEWORK_ICONS
+    LockIcon
+    BypassButton UndoButton RedoButton
+    BankButtons BankButtonsCompact
+    CopyButton PasteButton ResetButton CopyButtonCompact PasteButtonCompact ResetButtonCompact
+    MidiLearnButton AllNotesOffButton ExtraButton
+    VendorLogo InfoMenuButton PluginInfoMenuButton
+    RemoveButton)
 
 pkg_check_modules(VMC_ARTWORK_CAIRO REQUIRED IMPORTED_TARGET cairo)
 add_executable(vmc_artwork_generator
     ${CMAKE_CURRENT_LIST_DIR}/TQArtworkGenerator.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TQIconArtwork.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/TQContactSheet.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TQIconArtwork.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TQIconStyle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TQToolbarIcons.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TQBankIcons.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TQInfoBarIcons.cpp)
 target_include_directories(vmc_artwork_generator PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(vmc_artwork_generator PRIVATE PkgConfig::VMC_ARTWORK_CAIRO)
 
@@ -16,6 +28,7 @@ foreach(icon IN LISTS VMC_FRAMEWORK_ICONS)
     list(APPEND vmc_artwork_pngs ${vmc_artwork_dir}/${icon}.png)
 endforeach()
 add_custom_command(OUTPUT ${vmc_artwork_pngs}
+    BYPRODUCTS ${vmc_artwork_dir}/toolbar-contact-sheet.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${vmc_artwork_dir}
     COMMAND vmc_artwork_generator ${vmc_artwork_dir}
     DEPENDS vmc_artwork_generator

@@ -19,9 +19,29 @@ void roundedRectangle(cairo_t* cairo, double left, double top, double right, dou
     cairo_close_path(cairo);
 }
 
+constexpr double kTwoCells = 2 * kCell;
+
 const IconDrawing kIcons[] = {
-    {"LockIcon", 12, 14, &drawLockIcon},
-    {nullptr, 0, 0, nullptr},
+    {"LockIcon", 12, 14, 1, &drawLockIcon},
+    {"BypassButton", kBypassWidth, kTwoCells, 2, &drawBypassButton},
+    {"UndoButton", kCell, kTwoCells, 2, &drawUndoButton},
+    {"RedoButton", kCell, kTwoCells, 2, &drawRedoButton},
+    {"BankButtons", 4 * kBankCellWidth, kTwoCells, 2, &drawBankButtons},
+    {"BankButtonsCompact", 4 * kBankCellWidthCompact, kTwoCells, 2, &drawBankButtonsCompact},
+    {"CopyButton", kCopyWidth, kTwoCells, 2, &drawCopyButton},
+    {"PasteButton", kPasteWidth, kTwoCells, 2, &drawPasteButton},
+    {"ResetButton", kResetWidth, kTwoCells, 2, &drawResetButton},
+    {"CopyButtonCompact", kCell, kTwoCells, 2, &drawCopyButtonCompact},
+    {"PasteButtonCompact", kCell, kTwoCells, 2, &drawPasteButtonCompact},
+    {"ResetButtonCompact", kCell, kTwoCells, 2, &drawResetButtonCompact},
+    {"MidiLearnButton", kMidiLearnWidth, kTwoCells, 2, &drawMidiLearnButton},
+    {"AllNotesOffButton", kCell, kTwoCells, 2, &drawAllNotesOffButton},
+    {"ExtraButton", kCell, kTwoCells, 2, &drawExtraButton},
+    {"VendorLogo", kVendorLogoWidth, kTwoCells, 2, &drawVendorLogo},
+    {"InfoMenuButton", kCell, kTwoCells, 2, &drawInfoMenuButton},
+    {"PluginInfoMenuButton", kCell, kTwoCells, 2, &drawPluginInfoMenuButton},
+    {"RemoveButton", kCell, kTwoCells, 2, &drawRemoveButton},
+    {nullptr, 0, 0, 0, nullptr},
 };
 
 } // namespace
