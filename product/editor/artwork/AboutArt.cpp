@@ -79,6 +79,7 @@ std::unique_ptr<Canvas> paintAbout(const EffectTexts& texts) {
     auto canvas = std::make_unique<Canvas>(spec.width, spec.height);
     cairo_t* cr = canvas->context();
     drawCard(*canvas);
+    // The card is as wide as twice the field's centre, so everything centres on the field.
     const double middle = spec.width / 2;
 
     setColour(cr, Palette::kAccent);

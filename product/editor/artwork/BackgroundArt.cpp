@@ -95,6 +95,15 @@ void drawRecesses(cairo_t* cr, const std::vector<PanelControl>& controls) {
 
 // Every step gets the same tick, so both halves' scales (copies, not mirror images) keep the plate
 // symmetric; the legends say which is which.
+// Engraved rules between the optical stage above and the discrete stage below, in each half.
+void drawSectionRules(cairo_t* cr) {
+    for (double side : {-1.0, 1.0}) {
+        const double inner = kPanelCentreX + side * 252;
+        const double outer = kPanelCentreX + side * (kPanelCentreX - kEarWidth - 8);
+        engravedLine(cr, {std::min(inner, outer), 243}, {std::max(inner, outer), 243});
+    }
+}
+
 void drawScaleTicks(cairo_t* cr, const KnobScale& scale) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_width(cr, 0.8);
@@ -137,6 +146,7 @@ std::unique_ptr<Canvas> paintBackground(const EffectTexts& texts, BackgroundOpti
     drawPlate(*canvas);
     const std::vector<PanelControl> controls = panelControls();
     drawRecesses(cr, controls);
+    drawSectionRules(cr);
     const PanelPrint print = panelPrint(texts);
     for (const KnobScale& scale : print.scales)
         drawScaleTicks(cr, scale);

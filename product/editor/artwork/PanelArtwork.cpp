@@ -25,11 +25,9 @@ std::unique_ptr<Canvas> paintImage(std::string_view file, const EffectTexts& tex
     return paintToolbarIcon(file);
 }
 
-// Bypass switches and stage lamps show their first frame while the stage is in (value 1).
+// Bypass switches and the in/out lamps show their first frame while the stage is in (value 1).
 bool invertedControl(const PanelControl& control) {
-    if (control.file == "Switch.png") return true;
-    if (control.file != "LightsInOut.png") return false;
-    return true;
+    return control.file == "Switch.png" || control.file == "LightsInOut.png";
 }
 
 int defaultFrame(const PanelControl& control, int frames, const EffectTexts& texts) {

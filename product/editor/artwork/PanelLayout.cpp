@@ -45,7 +45,7 @@ const std::vector<ImageSpec>& panelImages() {
         {"KnobBig24Right.png", 64, 64, 24},
         {"MeterEye.png", 48, 48, 16},
         {"KnobTiny2.png", 22, 22, 2},
-        {"About.png", 520, 440, 1},
+        {"About.png", 600, 440, 1},
         {"Mix.png", 24, 24, 1},
         {"SideChain.png", 24, 24, 1},
         {"keyInToolbar.png", 48, 24, 2},
