@@ -92,8 +92,16 @@ void VelmoranMCImpl::getOutputUnit(int32_t index, char* buffer, int32_t maxLengt
     TQAbbreviate(buffer, "VU", 0, maxLength);
 }
 
+namespace {
+VelmoranMCEditorMaker editorMaker = nullptr;
+} // namespace
+
+void setVelmoranMCEditorMaker(VelmoranMCEditorMaker maker) {
+    editorMaker = maker;
+}
+
 TQEditorInterface* VelmoranMCImpl::createEditor() {
-    return nullptr;
+    return editorMaker != nullptr ? editorMaker(this) : nullptr;
 }
 
 TQEffectInterface* createVelmoranMCEffect() {

@@ -57,3 +57,8 @@ private:
 
 // The product's creation function.
 TQEffectInterface* createVelmoranMCEffect();
+
+// The panel lives in its own library (with the editor toolkit); the component registers its maker
+// so that the effect itself needs no toolkit. Without one, createEditor answers null.
+using VelmoranMCEditorMaker = TQEditorInterface* (*)(TQEffectInterface* effect);
+void setVelmoranMCEditorMaker(VelmoranMCEditorMaker maker);

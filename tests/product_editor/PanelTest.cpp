@@ -1,0 +1,155 @@
+#include <cmath>
+#include <string>
+
+#include "PanelFixture.h"
+#include "editor/framework/TQEditorTags.h"
+#include "editor/framework/TQHeadlessDraw.h"
+#include "editor/framework/controls/CTQAnimSlider.h"
+#include "editor/framework/controls/CTQExtendedMovieBitmap.h"
+#include "editor/framework/controls/CTQOnOffButton.h"
+#include "editor/framework/controls/CTQToolbarBankButtons.h"
+#include "editor/framework/toolbar/CTQPluginToolbarContainer.h"
+#include "framework/platform/TQPlatform.h"
+#include "product/editor/CTQSlowAnimKnob.h"
+#include "product/editor/VelmoranMCPanelControls.h"
+#include "vstgui/lib/cbitmap.h"
+#include "vstgui/lib/controls/ctextedit.h"
+
+using namespace VSTGUI;
+using namespace TQEditorHelpers;
+using namespace VelmoranMC::Panel;
+
+TEST_F(PanelTest, EveryControlSitsWhereTheTableSaysAndTheHalvesMirror) {
+    open();
+    struct Row {
+        uint32_t tag;
+        const char* kind;
+        double x1, y;
+        int32_t frames;
+    };
+    // Channel 1's controls; channel 2's are at 1024 - x with the parameter + 12.
+    const Row rows[] = {
+        {kTagMeter | 0, "movie", 394, 99, 91},
+        {kTagIndicator | kTagInverted | 1, "movie", 122, 139, 2},
+        {kTagIndicator | kTagInverted | 4, "movie", 397, 261, 2},
+        {kTagIndicator | 11, "movie", 428, 385, 3},
+        {12, "movie", 214, 45, 3},
+        {11, "slider", 457, 390, 3},
+        {12, "slider", 213, 88, 3},
+        {7, "knob", 214, 304, 6},
+        {8, "knob", 214, 410, 6},
+        {6, "knob", 109, 289, 6},
+        {2, "knob", 109, 70, 24},
+        {3, "knob", 212, 190, 24},
+        {5, "knob", 109, 411, 24},
+        {9, "knob", 337, 395, 24},
+        {kTagInverted | 1, "slider", 121, 168, 2},
+        {kTagInverted | 4, "slider", 397, 290, 2},
+        {kTagInverted | 10, "slider", 307, 273, 2},
+    };
+    for (const Row& row : rows) {
+        const bool meter = (row.tag & kTagMeter) != 0;
+        const uint32_t twinTag = meter ? row.tag + 1 : row.tag + 12;
+        for (int channel = 0; channel < 2; ++channel) {
+            const uint32_t tag = channel == 0 ? row.tag : twinTag;
+            std::vector<CControl*> found = withTag(static_cast<int32_t>(tag));
+            // Some tags appear twice in a half (the meter select knob and its lamps); pick by centre.
+            CControl* control = nullptr;
+            const double x = channel == 0 ? row.x1 : 1024 - row.x1;
+            for (CControl* candidate : found)
+                if (std::abs(centre(candidate).x - x) < 0.51 && std::abs(centre(candidate).y - row.y) < 0.51)
+                    control = candidate;
+            ASSERT_NE(control, nullptr) << std::hex << tag << " at " << x << "," << row.y;
+            const std::string kind = row.kind;
+            if (kind == "movie") {
+                auto* movie = dynamic_cast<CTQExtendedMovieBitmap*>(control);
+                ASSERT_NE(movie, nullptr) << std::hex << tag;
+                EXPECT_EQ(movie->frameCount(), row.frames);
+            } else if (kind == "slider") {
+                auto* slider = dynamic_cast<CTQAnimSlider*>(control);
+                ASSERT_NE(slider, nullptr) << std::hex << tag;
+                EXPECT_EQ(slider->frameCount(), row.frames);
+            } else {
+                auto* knob = dynamic_cast<CTQSlowAnimKnob*>(control);
+                ASSERT_NE(knob, nullptr) << std::hex << tag;
+                EXPECT_EQ(knob->frameCount(), row.frames);
+                const CRect area = knob->hitArea();
+                EXPECT_NEAR(area.left, control->getViewSize().getWidth() / 6, 1e-6);
+                EXPECT_NEAR(knob->knobRangeAngle(), (row.frames == 6 ? 150 : 345) * 3.14159265358979 / 180,
+                            1e-5);
+            }
+        }
+    }
+    // The gain knobs of both halves, the example of the mirror.
+    EXPECT_EQ(centre(withTag(9)[0]).x, 337);
+    EXPECT_EQ(centre(withTag(21)[0]).x, 687);
+}
+
+TEST_F(PanelTest, TheFrameHoldsToolbarPanelAndInformationBar) {
+    open();
+    const CRect background(0, 0, 1024, editor->backgroundBitmap()->getHeight());
+    EXPECT_EQ(editor->getFrame()->getViewSize().getWidth(), 1024);
+    EXPECT_EQ(editor->getFrame()->getViewSize().getHeight(), background.getHeight() + 48);
+    auto* bar = dynamic_cast<CTQPluginToolbarContainer*>(editor->toolbarContainer());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->bypassButton(), nullptr);
+    EXPECT_EQ(bar->bypassButton()->getTag(), 0);
+    ASSERT_NE(bar->bankButtons(), nullptr);
+    EXPECT_EQ(bar->bankButtons()->getTag(), 28);
+    EXPECT_NE(bar->undoButton(), nullptr);
+    EXPECT_EQ(bar->midiLearnButton(), nullptr);
+    const auto& right = bar->toolbarLayout().items(CTQPluginToolbarLayout::kRight);
+    ASSERT_EQ(right.size(), 3u);
+    EXPECT_EQ(dynamic_cast<CControl*>(right[0].view)->getTag(), 26);
+    EXPECT_EQ(dynamic_cast<CControl*>(right[1].view)->getTag(), 27);
+    EXPECT_EQ(dynamic_cast<CControl*>(right[2].view)->getTag(), 29);
+}
+
+TEST_F(PanelTest, BypassSwitchesAreInverted) {
+    open();
+    effect.setParameter(4, 0.0f, true); // discrete stage 1 in (bypass off)
+    tick();
+    CControl* sw = nullptr;
+    for (CControl* c : withTag(static_cast<int32_t>(kTagInverted | 4)))
+        if (dynamic_cast<CTQAnimSlider*>(c)) sw = c;
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(dynamic_cast<CTQAnimSlider*>(sw)->shownFrame(), 1);
+    sw->setValueNormalized(0.0f);
+    editor->valueChanged(sw);
+    EXPECT_FLOAT_EQ(effect.getParameter(4), 1.0f);
+}
+
+TEST_F(PanelTest, TheVUReferenceFieldParsesAndStoresTheLevelInEffect) {
+    open();
+    std::vector<CControl*> fields = withTag(30);
+    ASSERT_EQ(fields.size(), 1u);
+    auto* field = dynamic_cast<CTextEdit*>(fields[0]);
+    ASSERT_NE(field, nullptr);
+    const std::string domain = preferenceDomain(&effect, kTQPreferenceScopeProduct);
+    // The preference always equals the level in effect: the next instance starts there.
+    struct Case {
+        const char* text;
+        double decibels;
+    };
+    for (const Case& c : {Case{"-10", -10}, Case{"-20,5", -20.5}, Case{"", 0}}) {
+        field->setText(c.text);
+        editor->valueChanged(field);
+        EXPECT_NEAR(effect.getParameter(30), std::pow(10.0, c.decibels / 20), 1e-6) << c.text;
+        EXPECT_FLOAT_EQ(readFloatPreference("VUReferenceLevel", domain.c_str(), false, -1.0f),
+                        effect.getParameter(30))
+            << c.text;
+    }
+}
+
+// Writes the panel as drawn headless when VMC_PANEL_PICTURE names a file (for looking at it).
+TEST_F(PanelTest, DrawsThePanelHeadless) {
+    open();
+    CBitmap* picture = drawFrameToBitmap(editor->getFrame(), 2.0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getWidth(), 2048);
+    if (const char* path = std::getenv("VMC_PANEL_PICTURE")) {
+        EXPECT_TRUE(writeFramePNG(editor->getFrame(), path));
+        EXPECT_TRUE(writeFramePNG(editor->getFrame(), std::string(path) + ".half.png", 1.0));
+    }
+    picture->forget();
+}
