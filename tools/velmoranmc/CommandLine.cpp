@@ -13,6 +13,8 @@ enum Option : unsigned {
     kOptBlock = 1u << 4,
     kOptSaveState = 1u << 5,
     kOptComponents = 1u << 6,
+    kOptInput = 1u << 7,
+    kOptAt = 1u << 8,
 };
 
 struct SubcommandRule {
@@ -30,6 +32,10 @@ constexpr SubcommandRule kSubcommands[] = {
     {"presets", Subcommand::Presets, kOptComponents, 0, 0, ""},
     {"info", Subcommand::Info, kOptComponents, 0, 0, ""},
     {"demo", Subcommand::Demo, kOptPreset | kOptBlock | kOptComponents, 0, 1, "[DIR]"},
+    {"screenshot", Subcommand::Screenshot,
+     kOptPreset | kOptState | kOptSet | kOptInput | kOptAt | kOptComponents, 1, 1, "OUT.png"},
+    {"gui", Subcommand::Gui, kOptPreset | kOptState | kOptSet | kOptInput | kOptSaveState | kOptComponents, 0,
+     0, ""},
 };
 
 struct OptionSpec {
@@ -45,6 +51,8 @@ constexpr OptionSpec kOptions[] = {
     {"block", kOptBlock},
     {"save-state", kOptSaveState},
     {"components", kOptComponents},
+    {"input", kOptInput},
+    {"at", kOptAt},
 };
 
 bool parseBlockSize(const std::string& text, uint32_t& out) {
@@ -55,6 +63,23 @@ bool parseBlockSize(const std::string& text, uint32_t& out) {
     if (value < 1 || value > kMaxBlockSize) return false;
     out = static_cast<uint32_t>(value);
     return true;
+}
+
+// Seconds as a plain decimal number ("12", "1.5"), not negative.
+bool parseSeconds(const std::string& text, double& out) {
+    if (text.empty() || text.size() > 32) return false;
+    bool digits = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (!digits) return false;
+    out = std::strtod(text.c_str(), nullptr);
+    return out >= 0.0 && out <= 1.0e9;
 }
 
 bool storeOnce(std::optional<std::string>& slot, const std::string& name, const std::string& value,
@@ -83,8 +108,9 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
     for (const SubcommandRule& candidate : kSubcommands)
         if (first == candidate.name) rule = &candidate;
     if (rule == nullptr)
-        return error.set(kExitUsage, "unknown command '" + first +
-                                         "'; the commands are render, params, presets, info and demo");
+        return error.set(kExitUsage,
+                         "unknown command '" + first +
+                             "'; the commands are render, params, presets, info, demo, screenshot and gui");
     out.subcommand = rule->subcommand;
 
     bool optionsEnded = false;
@@ -137,6 +163,18 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
         case kOptComponents:
             if (!storeOnce(out.componentsFolder, name, *value, error)) return false;
             break;
+        case kOptInput:
+            if (!storeOnce(out.inputFile, name, *value, error)) return false;
+            break;
+        case kOptAt: {
+            double seconds = 0.0;
+            if (out.atSeconds) return error.set(kExitUsage, "--at is given twice");
+            if (!parseSeconds(*value, seconds))
+                return error.set(kExitUsage,
+                                 "--at takes a time in seconds (such as 12 or 1.5), not '" + *value + "'");
+            out.atSeconds = seconds;
+            break;
+        }
         case kOptBlock:
             if (!parseBlockSize(*value, out.blockSize))
                 return error.set(kExitUsage, "--block takes a whole number of frames from 1 to " +
@@ -156,6 +194,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
                                          ? "missing arguments; usage: " + expected + " [options]"
                                          : "too many arguments; usage: " + expected + " [options]");
     }
+    if (out.atSeconds && !out.inputFile)
+        return error.set(kExitUsage, "--at names a moment of the --input file; give --input FILE as well");
     if (out.preset && out.stateFile)
         return error.set(kExitUsage, "--preset and --state each set the whole state; give only one of them");
     return true;
@@ -172,6 +212,10 @@ const char* usageText() {
            "  velmoranmc presets\n"
            "  velmoranmc info\n"
            "  velmoranmc demo [DIR] [--preset NAME|NUMBER] [--block N]\n"
+           "  velmoranmc screenshot OUT.png [--preset NAME|NUMBER] [--state FILE.aupreset]\n"
+           "                    [--set PARAM=VALUE ...] [--input FILE [--at SECONDS]]\n"
+           "  velmoranmc gui [--preset NAME|NUMBER] [--state FILE.aupreset] [--set PARAM=VALUE ...]\n"
+           "                    [--input FILE] [--save-state FILE.aupreset]\n"
            "Every command takes --components DIR: the folder holding VelmoranMC.component\n"
            "(default: the bundle of this build, then the user's Audio/Plug-Ins/Components).\n"
            "\n"
@@ -192,14 +236,23 @@ const char* usageText() {
            "demo    synthesises a few seconds of drums, bass and pad, renders them through a factory\n"
            "        preset (\"Buss Heavy\" unless --preset says otherwise) and writes demo-input.wav and\n"
            "        demo-output.wav into DIR (default ./velmoranmc-demo).\n"
+           "screenshot draws the whole panel (toolbar, panel, information bar) into OUT.png at two\n"
+           "        pixels per point; no X server is needed. --input first renders FILE through the\n"
+           "        unit up to --at SECONDS (default: its end), so that meters and lamps show that\n"
+           "        moment; a mono FILE gives the mono panel.\n"
+           "gui     opens the panel in a window on the X display (DISPLAY), as a host does. --input\n"
+           "        plays FILE through the unit in a loop at real-time pace (nothing is heard), so the\n"
+           "        meters move. Closing the window, Ctrl-C or SIGTERM ends it; --save-state then\n"
+           "        writes the state the panel left.\n"
            "\n"
            "PARAM is an identifier (DRa1, kMix), an index (0-30) or a name (\"Discrete Ratio 1\").\n"
            "VALUE is one of the texts the parameter shows (4:1, Iron, \"Dual Mono\", \"-12 dB\", 50 %)\n"
            "or, when no text matches, the number an Audio Unit host uses: the step index (0, 1, ...)\n"
            "of a switch, the value from 0 to 1 of a continuous control.\n"
            "\n"
-           "exit status: 0 done, 1 the unit failed, 2 command line (syntax, unknown preset or\n"
-           "parameter, value out of range), 3 input file, 4 component not found, 5 output file.\n";
+           "exit status: 0 done, 1 the unit failed or no window could be opened, 2 command line\n"
+           "(syntax, unknown preset or parameter, value out of range), 3 input file, 4 component not\n"
+           "found, 5 output file.\n";
 }
 
 } // namespace velmoranmc

@@ -9,7 +9,7 @@
 
 namespace velmoranmc {
 
-enum class Subcommand { Help, Version, Render, Params, Presets, Info, Demo };
+enum class Subcommand { Help, Version, Render, Params, Presets, Info, Demo, Screenshot, Gui };
 
 struct CommandLine {
     Subcommand subcommand = Subcommand::Help;
@@ -20,6 +20,8 @@ struct CommandLine {
     std::optional<std::string> keyFile;
     std::optional<std::string> componentsFolder;
     std::vector<std::string> settings; // PARAM=VALUE, in command-line order
+    std::optional<std::string> inputFile;
+    std::optional<double> atSeconds; // finite, not negative
     uint32_t blockSize = 512;
 };
 

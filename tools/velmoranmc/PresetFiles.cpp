@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sdk/corefoundation/CoreFoundation.h"
+#include "tools/velmoranmc/FileWriting.h"
 
 namespace velmoranmc {
 namespace {
@@ -50,39 +51,6 @@ bool readCode(CFDictionaryRef dictionary, CFStringRef key, SInt64& out) {
     const void* value = CFDictionaryGetValue(dictionary, key);
     if (value == nullptr || CFGetTypeID(value) != CFNumberGetTypeID()) return false;
     return CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt64Type, &out);
-}
-
-bool writeWholeFile(const std::string& path, const UInt8* bytes, size_t length, ToolError& error) {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".velmoranmc-XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back(0);
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return error.set(kExitOutput, "cannot write state file '" + path + "': " + std::strerror(errno));
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t wrote = ::write(fd, bytes + done, length - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            const int code = wrote < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(temporary.data());
-            return error.set(kExitOutput, "cannot write state file '" + path + "': " + std::strerror(code));
-        }
-        done += static_cast<size_t>(wrote);
-    }
-    if (::close(fd) != 0 || ::rename(temporary.data(), path.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temporary.data());
-        return error.set(kExitOutput, "cannot write state file '" + path + "': " + std::strerror(code));
-    }
-    return true;
 }
 
 } // namespace
@@ -127,8 +95,8 @@ bool saveStateFile(UnitHost& host, const std::string& path, ToolError& error) {
     CFRelease(classInfo);
     if (xml == nullptr)
         return error.set(kExitFailure, "the unit's state cannot be written as a property list");
-    const bool written =
-        writeWholeFile(path, CFDataGetBytePtr(xml), static_cast<size_t>(CFDataGetLength(xml)), error);
+    const bool written = writeFileAtomically(path, CFDataGetBytePtr(xml),
+                                             static_cast<size_t>(CFDataGetLength(xml)), "state file", error);
     CFRelease(xml);
     return written;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/velmoranmc/AudioFiles.h"
+#include "tools/velmoranmc/ChannelLayout.h"
 #include "tools/velmoranmc/FileIdentity.h"
 #include "tools/velmoranmc/PresetFiles.h"
 #include "tools/velmoranmc/ProgressBar.h"
@@ -18,31 +19,6 @@
 
 namespace velmoranmc {
 namespace {
-
-std::string describeConfigurations(const std::vector<AUChannelInfo>& pairs) {
-    std::string text;
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        if (i > 0) text += i + 1 == pairs.size() ? " and " : ", ";
-        text += std::to_string(pairs[i].inChannels) + " in/" + std::to_string(pairs[i].outChannels) + " out";
-    }
-    return text;
-}
-
-// The output channel count for this many inputs: the same count when the unit takes it,
-// else the first the unit pairs with it; 0 when the unit takes no such input.
-uint32_t chooseOutputChannels(const std::vector<AUChannelInfo>& pairs, uint32_t inputs) {
-    if (pairs.empty()) return inputs; // the unit does not say: try the same count
-    int found = 0;
-    for (const AUChannelInfo& pair : pairs) {
-        const bool anyEqual = pair.inChannels == -1 && pair.outChannels == -1;
-        if (anyEqual ||
-            (pair.inChannels == static_cast<SInt16>(inputs) && pair.outChannels == pair.inChannels))
-            return inputs;
-        if (found == 0 && pair.inChannels == static_cast<SInt16>(inputs) && pair.outChannels > 0)
-            found = pair.outChannels;
-    }
-    return static_cast<uint32_t>(found);
-}
 
 std::string formatDecibels(double value, const char* unit) {
     char text[48];

@@ -4,8 +4,10 @@
 
 #include "tools/velmoranmc/CommandLine.h"
 #include "tools/velmoranmc/DemoCommand.h"
+#include "tools/velmoranmc/GuiCommand.h"
 #include "tools/velmoranmc/ListCommands.h"
 #include "tools/velmoranmc/RenderCommand.h"
+#include "tools/velmoranmc/ScreenshotCommand.h"
 
 #ifndef VMC_TOOL_VERSION_TEXT
 #define VMC_TOOL_VERSION_TEXT "unknown"
@@ -49,6 +51,19 @@ bool dispatch(const CommandLine& command, ToolError& error) {
         return runDemo(command.positionals.empty() ? std::nullopt
                                                    : std::optional<std::string>(command.positionals[0]),
                        command.preset, command.blockSize, command.componentsFolder, error);
+    case Subcommand::Screenshot: {
+        ScreenshotRequest request;
+        request.output = command.positionals[0];
+        request.panel = {command.inputFile, command.componentsFolder, settings};
+        request.atSeconds = command.atSeconds;
+        return runScreenshot(request, error);
+    }
+    case Subcommand::Gui: {
+        GuiRequest request;
+        request.panel = {command.inputFile, command.componentsFolder, settings};
+        request.saveStateFile = command.saveStateFile;
+        return runGui(request, error);
+    }
     }
     return error.set(kExitUsage, "unknown command");
 }

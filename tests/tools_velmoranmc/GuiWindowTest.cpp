@@ -1,0 +1,150 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "ToolFixture.h"
+#include "editor/X11TestWindow.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// `velmoranmc gui` running as a user starts it, in the fixture's home folder.
+class GuiProcess {
+public:
+    GuiProcess(const std::string& home, const std::vector<std::string>& arguments) {
+        // Everything the child needs is made before the fork: it only redirects and executes.
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string item = *entry;
+            if (item.rfind("HOME=", 0) != 0 && item.rfind("XDG_", 0) != 0) environment.push_back(item);
+        }
+        environment.push_back("HOME=" + home);
+        environment.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+        environment.push_back("XDG_DATA_HOME=" + home + "/.local/share");
+        std::vector<std::string> words = {VMC_VELMORANMC_PATH, "gui"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv, envp;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        for (std::string& item : environment)
+            envp.push_back(item.data());
+        envp.push_back(nullptr);
+        const std::string outPath = home + "/.gui-out", errPath = home + "/.gui-err";
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::chdir(home.c_str()) != 0) ::_exit(126);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ~GuiProcess() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    void terminate() { ::kill(pid_, SIGTERM); }
+    // The exit status, or -1 when it did not end within `seconds`.
+    int waitForExit(double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (Clock::now() < end) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+// The id of the window with exactly this name, once it is visible; empty when none shows up.
+std::string findWindow(const std::string& name, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        std::string found;
+        if (FILE* pipe =
+                ::popen(("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null").c_str(), "r")) {
+            char line[64] = {};
+            if (std::fgets(line, sizeof line, pipe) != nullptr) found = line;
+            ::pclose(pipe);
+        }
+        while (!found.empty() && (found.back() == '\n' || found.back() == '\r'))
+            found.pop_back();
+        if (!found.empty()) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+} // namespace
+
+class GuiWindow : public ToolTest {};
+
+TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
+    const std::string unavailable = windowTestsUnavailable();
+    if (!unavailable.empty()) GTEST_SKIP() << "window test skipped: " << unavailable;
+    const std::string key = "DGn1"; // channel 1's discrete gain, the big knob
+    const ToolResult before = run({"params"});
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+    ASSERT_TRUE(parameterTable(before.out).count(key)) << before.out;
+
+    GuiProcess gui(folder().path(), {"--save-state", "after.aupreset"});
+    const std::string window = findWindow("Velmoran Mastering Compressor", 20.0);
+    ASSERT_FALSE(window.empty()) << contents(".gui-err");
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // drawn
+
+    // The knob's centre on the panel, below the 24-point toolbar; dragged upwards at a hand's pace.
+    const auto step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    ASSERT_TRUE(runXdotool({"mousemove", "--window", window, "337", "419"}));
+    step();
+    ASSERT_TRUE(runXdotool({"mousedown", "1"}));
+    for (int y : {410, 390, 370, 350}) {
+        step();
+        ASSERT_TRUE(runXdotool({"mousemove", "--window", window, "337", std::to_string(y)}));
+    }
+    step();
+    ASSERT_TRUE(runXdotool({"mouseup", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(runXdotool({"windowclose", window}));
+    ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
+    EXPECT_NE(contents(".gui-out").find("state saved to 'after.aupreset'"), std::string::npos)
+        << contents(".gui-out");
+
+    const ToolResult after = run({"params", "--state", "after.aupreset"});
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    const auto was = parameterTable(before.out).at(key);
+    const auto now = parameterTable(after.out).at(key);
+    EXPECT_NE(now[3], was[3]) << "current value of " << key << " still " << was[3];
+}
+
+TEST_F(GuiWindow, SigtermEndsTheWindowCleanlyAndSavesTheState) {
+    const std::string unavailable = windowTestsUnavailable();
+    if (!unavailable.empty()) GTEST_SKIP() << "window test skipped: " << unavailable;
+    ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.5)));
+    GuiProcess gui(folder().path(), {"--input", "in.wav", "--set", "DRa1=4:1", "--save-state", "s.aupreset"});
+    ASSERT_FALSE(findWindow("Velmoran Mastering Compressor", 20.0).empty()) << contents(".gui-err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the file plays round more than once
+    gui.terminate();
+    ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
+    const ToolResult saved = run({"params", "--state", "s.aupreset"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(parameterTable(saved.out).at("DRa1")[3], "4:1");
+}
