@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "adapters/audiounit/AUAdapter.h"
+#include "framework/dsp/TQDSPFloatHost.h"
 #include "sdk/audiounit/base/AUStatus.h"
 
 namespace {
@@ -46,16 +47,20 @@ OSStatus AUAdapter::Initialize() {
         if (busName != nullptr) CFRelease(busName);
     }
     if ((flags & kTQFeatureGenerator) == 0) Reset(kAudioUnitScope_Global, 0);
+    // From here on the host may render at any time.
+    if (dspHost_ != nullptr) dspHost_->setRenderingPossible(true);
     return noErr;
+}
+
+void AUAdapter::Cleanup() {
+    if (dspHost_ != nullptr) dspHost_->setRenderingPossible(false);
+    AUMIDIEffectBase::Cleanup();
 }
 
 OSStatus AUAdapter::Reset(AudioUnitScope, AudioUnitElement) {
     effect_->reset();
-    resetDuringSilence_ = true;
-    if (transportPlaying_) {
-        effect_->transportStopped();
-        transportPlaying_ = false;
-    }
+    resetDuringSilence_.store(true);
+    if (transportPlaying_.exchange(false)) effect_->transportStopped();
     SetLastRenderSampleTime(-1.0);
     return noErr;
 }
