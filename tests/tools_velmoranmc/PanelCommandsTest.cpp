@@ -126,7 +126,10 @@ TEST_F(PanelCommands, EachProblemIsOneLineWithTheExitCodeOfItsKind) {
         SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
         expectFailure(run(c.arguments), c.exitCode, c.part);
     }
-    EXPECT_EQ(folder().entries(), std::vector<std::string>({"folder", "in.wav"})); // nothing half-written
+    // Nothing half-written (the unit's own data and settings folders aside).
+    std::vector<std::string> left = folder().entries();
+    std::erase_if(left, [](const std::string& name) { return name == ".local" || name == ".config"; });
+    EXPECT_EQ(left, std::vector<std::string>({"folder", "in.wav"}));
     DisplayForTool deadDisplay(std::string(":97"));
     expectFailure(run({"gui"}), 1, "cannot open a window: the X display ':97' cannot be reached");
 }
