@@ -35,8 +35,9 @@ uint32_t HostWindow::atom(const char* name) {
 bool HostWindow::open(const std::string& title, uint32_t width, uint32_t height, ToolError& error) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
-        return error.set(kExitFailure, "cannot open a window: no X display is set (DISPLAY is unset or empty); "
-                                       "'velmoranmc screenshot' draws the panel without one");
+        return error.set(kExitFailure,
+                         "cannot open a window: no X display is set (DISPLAY is unset or empty); "
+                         "'velmoranmc screenshot' draws the panel without one");
     connection_ = xcb_connect(nullptr, nullptr);
     if (connection_ == nullptr || xcb_connection_has_error(connection_))
         return error.set(kExitFailure, std::string("cannot open a window: the X display '") + display +
