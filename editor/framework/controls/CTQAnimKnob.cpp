@@ -176,15 +176,6 @@ CMouseEventResult CTQAnimKnob::onMouseCancel() {
     return kMouseEventNotHandled;
 }
 
-bool CTQAnimKnob::finishGesture() {
-    if (!dragging_) return false;
-    dragging_ = false;
-    endEdit();
-    clearValueLabelFlag();
-    invalid();
-    return true;
-}
-
 void CTQAnimKnob::onMouseWheelEvent(MouseWheelEvent& event) {
     if (!wheelAllowed() || !acceptsPoint(event.mousePosition) || event.deltaY == 0) return;
     const bool fine = modifierHeld(modifierButtons(event.modifiers), modifierMasks().fine);

@@ -48,7 +48,6 @@ public:
 
 protected:
     ~CTQAnimKnob() noexcept override = default;
-    bool finishGesture() override;
     // Draws the knob's own picture; the overlay follows.
     virtual void drawKnob(VSTGUI::CDrawContext* context);
 
@@ -63,7 +62,6 @@ private:
     double pointAngle(const VSTGUI::CPoint& where) const;
     double valueForAngle(double angle) const;
 
-    bool dragging_ = false;
     bool linearDrag_ = true;
     bool relativeCircular_ = false;
     bool fineDrag_ = false;

@@ -101,15 +101,6 @@ CMouseEventResult CTQAnimSlider::onMouseCancel() {
     return kMouseEventNotHandled;
 }
 
-bool CTQAnimSlider::finishGesture() {
-    if (!dragging_) return false;
-    dragging_ = false;
-    endEdit();
-    clearValueLabelFlag();
-    invalid();
-    return true;
-}
-
 void CTQAnimSlider::onMouseWheelEvent(MouseWheelEvent& event) {
     if (!wheelAllowed() || !acceptsPoint(event.mousePosition) || event.deltaY == 0) return;
     float step = getWheelInc();

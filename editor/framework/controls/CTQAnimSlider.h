@@ -46,7 +46,6 @@ public:
 
 protected:
     ~CTQAnimSlider() noexcept override = default;
-    bool finishGesture() override;
 
 private:
     VSTGUI::CCoord frameHeight() const;
@@ -57,7 +56,6 @@ private:
     float travelFraction_ = 1.0f;
     float wheelZoom_ = 4.0f;
 
-    bool dragging_ = false;
     double travel_ = 0.0;
     double offset_ = 0.0;
     double anchor_ = 0.0;

@@ -87,9 +87,9 @@ protected:
     // false when the class's own gesture should start: then the value-label flag is already set.
     bool handleCommonMouseDown(VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons, bool offersReset,
                                VSTGUI::CMouseEventResult& result);
-    // Ends a drag in progress (another button came down, or the mouse was cancelled); true when
-    // there was one.
-    virtual bool finishGesture() { return false; }
+    // Ends a drag in progress (mouse up, another button came down, or the mouse was cancelled):
+    // the edit closes and the value label goes. True when there was one.
+    virtual bool finishGesture();
 
     // One complete edit: begin, set (clamped), notify, end, redraw.
     void applyEdit(float value);
@@ -120,6 +120,7 @@ protected:
     VSTGUI::CColor highlightColour_{255, 255, 255, 0};
 
     bool wheelGesture_ = false;
+    bool dragging_ = false; // set by the classes that drag
     bool enabled_ = true;
     bool valueLabelFlag_ = false;
 

@@ -70,6 +70,17 @@ void CTQExtendedControl::resetToggle() {
     }
 }
 
+bool CTQExtendedControl::finishGesture() {
+    if (!dragging_) return false;
+    dragging_ = false;
+    if (VSTGUI::CControl* own = control()) {
+        own->endEdit();
+        own->invalid();
+    }
+    clearValueLabelFlag();
+    return true;
+}
+
 void CTQExtendedControl::applyEdit(float value) {
     CControl* self = control();
     if (self == nullptr) return;

@@ -87,15 +87,6 @@ CMouseEventResult CTQTextSlider::onMouseCancel() {
     return kMouseEventNotHandled;
 }
 
-bool CTQTextSlider::finishGesture() {
-    if (!dragging_) return false;
-    dragging_ = false;
-    endEdit();
-    clearValueLabelFlag();
-    invalid();
-    return true;
-}
-
 void CTQTextSlider::onMouseWheelEvent(MouseWheelEvent& event) {
     if (!wheelAllowed() || !acceptsPoint(event.mousePosition) || event.deltaY == 0) return;
     const bool fine = modifierHeld(modifierButtons(event.modifiers), modifierMasks().fine);

@@ -40,7 +40,6 @@ public:
 
 protected:
     ~CTQTextSlider() noexcept override = default;
-    bool finishGesture() override;
     // Shows the effect's text for the current value (kept as it is without an effect).
     void updateText();
 
@@ -48,7 +47,6 @@ private:
     float stepBase() const;
 
     float zoom_ = kDefaultZoom;
-    bool dragging_ = false;
     float startValue_ = 0.0f;
     VSTGUI::CPoint startPoint_;
 };
