@@ -1,31 +1,5 @@
-// Editor tests share one process-wide toolkit and a private preference folder.
-#include <cstdlib>
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <string>
-#include <unistd.h>
-
-#include "editor/framework/TQEditorRuntime.h"
-
-namespace {
-class EditorEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        char pattern[] = "/tmp/vmc-editor-test-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
-        TQEditorHelpers::initEditorToolkit(folder_ + "/");
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-private:
-    std::string folder_;
-};
-} // namespace
+#include "editor/EditorTestEnvironment.h"
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new EditorEnvironment);
-    return RUN_ALL_TESTS();
+    return runEditorTests(argc, argv);
 }
