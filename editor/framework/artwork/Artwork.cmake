@@ -30,7 +30,7 @@ endforeach()
 add_custom_command(OUTPUT ${vmc_artwork_pngs}
     BYPRODUCTS ${vmc_artwork_dir}/toolbar-contact-sheet.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${vmc_artwork_dir}
-    COMMAND vmc_artwork_generator ${vmc_artwork_dir}
+    COMMAND ${VMC_HOST_TOOL_LAUNCHER} $<TARGET_FILE:vmc_artwork_generator> ${vmc_artwork_dir}
     DEPENDS vmc_artwork_generator
     COMMENT "Drawing the framework's icons"
     VERBATIM)
