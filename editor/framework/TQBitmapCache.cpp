@@ -102,8 +102,11 @@ VSTGUI::CBitmap* getBitmap(const TQBitmapSource& source) {
         return found->second;
     }
     VSTGUI::CBitmap* bitmap = decodeSource(source);
-    if (bitmap == nullptr) bitmap = new VSTGUI::CBitmap(VSTGUI::PlatformBitmapPtr()); // empty, 0 x 0
-    entries.emplace(source, bitmap);                                                  // the cache's reference
+    // Unreadable: an empty image (0 x 0 pixels) that draws nothing; a bitmap without any
+    // platform image would crash the toolkit when drawn.
+    if (bitmap == nullptr)
+        bitmap = new VSTGUI::CBitmap(VSTGUI::getPlatformFactory().createBitmap(VSTGUI::CPoint(0, 0)));
+    entries.emplace(source, bitmap); // the cache's reference
     entryCount.fetch_add(1, std::memory_order_relaxed);
     bitmap->remember(); // the caller's
     return bitmap;

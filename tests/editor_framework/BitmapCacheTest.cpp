@@ -67,6 +67,11 @@ TEST(BitmapCache, UnreadableSourcesGiveEmptyBitmapsNotNull) {
         ASSERT_NE(bitmap, nullptr);
         EXPECT_EQ(bitmap->getWidth(), 0);
         EXPECT_EQ(bitmap->getHeight(), 0);
+        // It draws (nothing) like any other image.
+        auto context = COffscreenContext::create(CPoint(4, 4), 1.0);
+        context->beginDraw();
+        bitmap->draw(context, CRect(0, 0, 4, 4));
+        context->endDraw();
         bitmap->forget();
     }
 }

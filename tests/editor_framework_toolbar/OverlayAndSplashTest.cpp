@@ -2,6 +2,7 @@
 
 #include "ToolbarEditor.h"
 #include "editor/EditorEvents.h"
+#include "editor/EmptyImage.h"
 #include "editor/framework/controls/CTQAnimKnob.h"
 #include "editor/framework/controls/CTQOnOffButton.h"
 #include "editor/framework/splash/CTQVersionSplashScreen.h"
@@ -30,8 +31,8 @@ TEST(AssignmentOverlay, ShowsTheControllerAndRemovesOnlyThatAssignment) {
     ToolbarEditor editor(&effect, 400);
     editor.setHost(&host);
     ASSERT_TRUE(editor.open(nullptr));
-    auto* knob = new CTQAnimKnob(CRect(150, 60, 200, 110), &editor, 2, 31, nullptr);
-    auto* other = new CTQAnimKnob(CRect(250, 60, 300, 110), &editor, 4, 31, nullptr);
+    auto* knob = new CTQAnimKnob(CRect(150, 60, 200, 110), &editor, 2, 31, emptyImage());
+    auto* other = new CTQAnimKnob(CRect(250, 60, 300, 110), &editor, 4, 31, emptyImage());
     editor.addControl(editor.getFrame(), knob);
     editor.addControl(editor.getFrame(), other);
     editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
@@ -78,7 +79,7 @@ TEST(AssignmentOverlay, NearTheTopItStaysClearOfTheToolbar) {
     ToolbarEditor editor(&effect, 400);
     editor.setHost(&host);
     ASSERT_TRUE(editor.open(nullptr));
-    auto* knob = new CTQAnimKnob(CRect(0, 0, 40, 30), &editor, 2, 31, nullptr);
+    auto* knob = new CTQAnimKnob(CRect(0, 0, 40, 30), &editor, 2, 31, emptyImage());
     editor.addControl(editor.getFrame(), knob);
     editor.buildToolbar(editor.getFrame(), -1, -1, -1, -1, nullptr, nullptr);
     CTQMidiControllerAssignmentOverlay* overlay = overlayOf(editor);
@@ -100,7 +101,7 @@ TEST(VersionSplash, OpensModallyAndClosesOnAClickOutsideItsControls) {
     auto* page = new CTQSplashScreenContainerView(CRect(50, 20, 350, 180), nullptr);
     auto* splash = new CTQSplashScreenContainer(CRect(0, 0, 100, 40), &editor, -1, page);
     // A text field needs a window to edit in; any control on the page shows the rule.
-    auto* button = new CTQOnOffButton(CRect(100, 100, 200, 116), &editor, 3, nullptr, 2);
+    auto* button = new CTQOnOffButton(CRect(100, 100, 200, 116), &editor, 3, emptyImage(), 2);
     page->addView(button);
     editor.getFrame()->addView(splash);
     editor.buildToolbar(editor.getFrame(), -1, -1, -1, -1, nullptr, nullptr);

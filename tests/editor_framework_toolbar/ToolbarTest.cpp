@@ -3,6 +3,7 @@
 
 #include "ToolbarEditor.h"
 #include "editor/EditorEvents.h"
+#include "editor/EmptyImage.h"
 #include "editor/GoldenImage.h"
 #include "editor/framework/TQEditorTags.h"
 #include "editor/framework/TQHeadlessDraw.h"
@@ -29,7 +30,7 @@ private:
 };
 
 CControl* productKnob(TQEditorBase* editor, int32_t tag) {
-    return new CTQToolbarKnob(CPoint(0, 0), editor, tag, nullptr, CColor(13, 133, 181, 255), false);
+    return new CTQToolbarKnob(CPoint(0, 0), editor, tag, emptyImage(), CColor(13, 133, 181, 255), false);
 }
 
 } // namespace
@@ -42,7 +43,7 @@ TEST(Toolbar, TheProductsOrderAcrossTheBar) {
     editor.setHost(&host);
     CControl* mix = productKnob(&editor, 2);
     CControl* sideChain = productKnob(&editor, 4);
-    auto* keyIn = new CTQOnOffButton(CRect(0, 0, 48, 24), &editor, 5, nullptr, 2);
+    auto* keyIn = new CTQOnOffButton(CRect(0, 0, 48, 24), &editor, 5, emptyImage(), 2);
     ASSERT_TRUE(editor.openWith({mix, sideChain, keyIn}, -1));
     CTQPluginToolbarContainer* bar = editor.bar();
     ASSERT_NE(bar, nullptr);
@@ -119,7 +120,7 @@ TEST(Toolbar, ActionsReachTheEffect) {
     RecordingEditorHost host(&effect);
     ToolbarEditor editor(&effect, 800);
     editor.setHost(&host);
-    auto* knob = new CTQToolbarKnob(CPoint(0, 0), &editor, 0, nullptr, CColor(13, 133, 181, 255), false);
+    auto* knob = new CTQToolbarKnob(CPoint(0, 0), &editor, 0, emptyImage(), CColor(13, 133, 181, 255), false);
     ASSERT_TRUE(editor.openWith({knob}));
     CTQPluginToolbarContainer* bar = editor.bar();
     ASSERT_NE(bar->undoButton(), nullptr);

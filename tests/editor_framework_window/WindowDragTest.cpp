@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/EditorTestEffect.h"
+#include "editor/EmptyImage.h"
 #include "editor/HeadlessEditor.h"
 #include "editor/X11TestWindow.h"
 #include "editor/framework/TQEditorRuntime.h"
@@ -22,7 +23,7 @@ TEST(EditorWindow, AKnobDraggedWithTheMouseReachesTheHost) {
     HeadlessEditor editor(&effect, 200, 100);
     editor.setHost(&host);
     ASSERT_TRUE(editor.open(window.parentHandle()));
-    auto* knob = new TQEditorHelpers::CTQAnimKnob(CRect(70, 20, 130, 80), &editor, 0, 31, nullptr);
+    auto* knob = new TQEditorHelpers::CTQAnimKnob(CRect(70, 20, 130, 80), &editor, 0, 31, emptyImage());
     editor.addControl(editor.getFrame(), knob);
     editor.finishOpen();
     pumpMainRunLoop(0.3); // mapped and drawn
