@@ -109,10 +109,10 @@ TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
     GuiProcess gui(folder().path(), {"--save-state", "after.aupreset"});
     const std::string window = findWindow("Velmoran Mastering Compressor", 20.0);
     ASSERT_FALSE(window.empty()) << contents(".gui-err");
-    std::this_thread::sleep_for(std::chrono::seconds(1)); // drawn
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // drawn, also in slow (sanitizer) builds
 
     // The knob's centre on the panel, below the 24-point toolbar; dragged upwards at a hand's pace.
-    const auto step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    const auto step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
     ASSERT_TRUE(runXdotool({"mousemove", "--window", window, "337", "419"}));
     step();
     ASSERT_TRUE(runXdotool({"mousedown", "1"}));
@@ -122,7 +122,7 @@ TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
     }
     step();
     ASSERT_TRUE(runXdotool({"mouseup", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(runXdotool({"windowclose", window}));
     ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
     EXPECT_NE(contents(".gui-out").find("state saved to 'after.aupreset'"), std::string::npos)
