@@ -428,21 +428,22 @@ OSStatus UnitHost::feedInput(void* refCon, AudioUnitRenderActionFlags*, const Au
 }
 
 bool UnitHost::render(int64_t sampleTime, uint32_t frames, const InputFeed& main, const InputFeed& key,
-                      float* const* outputs, ToolError& error) {
+                      float* const* outputs, ToolError& error, bool lendBuffers) {
     main_ = main;
     key_ = key;
     auto* list = reinterpret_cast<AudioBufferList*>(outputList_.data());
     list->mNumberBuffers = outputChannels_;
     for (uint32_t c = 0; c < outputChannels_; ++c) {
         list->mBuffers[c].mNumberChannels = 1;
-        list->mBuffers[c].mDataByteSize = frames * static_cast<UInt32>(sizeof(float));
-        list->mBuffers[c].mData = outputs[c];
+        list->mBuffers[c].mDataByteSize = lendBuffers ? frames * static_cast<UInt32>(sizeof(float)) : 0;
+        list->mBuffers[c].mData = lendBuffers ? outputs[c] : nullptr;
     }
     AudioTimeStamp timeStamp{};
     timeStamp.mSampleTime = static_cast<Float64>(sampleTime);
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
     AudioUnitRenderActionFlags flags = 0;
     const OSStatus status = AudioUnitRender(unit_, &flags, &timeStamp, 0, frames, list);
+    lastRenderStatus_ = status;
     if (status != noErr)
         return error.set(kExitFailure, "rendering failed at frame " + std::to_string(sampleTime) + ": " +
                                            statusText(status));
@@ -453,6 +454,12 @@ bool UnitHost::render(int64_t sampleTime, uint32_t frames, const InputFeed& main
         if (data != outputs[c]) std::memcpy(outputs[c], data, frames * sizeof(float));
     }
     return true;
+}
+
+void UnitHost::uninitialize() {
+    if (!initialized_) return;
+    AudioUnitUninitialize(unit_);
+    initialized_ = false;
 }
 
 void UnitHost::pumpRunLoop() {
