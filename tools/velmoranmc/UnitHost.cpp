@@ -462,6 +462,12 @@ void UnitHost::uninitialize() {
     initialized_ = false;
 }
 
+OSStatus UnitHost::initialize() {
+    const OSStatus status = AudioUnitInitialize(unit_);
+    initialized_ = initialized_ || status == noErr;
+    return status;
+}
+
 void UnitHost::pumpRunLoop() {
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, true);
 }

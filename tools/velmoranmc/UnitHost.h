@@ -75,8 +75,9 @@ public:
                 float* const* outputs, ToolError& error, bool lendBuffers = true);
     // The status of the last render call.
     OSStatus lastRenderStatus() const { return lastRenderStatus_; }
-    // Back to the uninitialised state, where formats and maximum frames may change.
+    // Back to the uninitialised state, where formats and maximum frames may change, and again.
     void uninitialize();
+    OSStatus initialize();
     // Lets the unit's timers run, as a host's main loop does between render calls.
     void pumpRunLoop();
 

@@ -194,7 +194,7 @@ CheckOutcome checkFormatChanges(const ValidationContext& context) {
                                     UnitHost::statusText(framesStatus) + ")");
             if (!accepted) ++refusedWhileInitialised;
             if (uninitialiseFirst) {
-                const OSStatus status = AudioUnitInitialize(unit.host().unit());
+                const OSStatus status = unit.host().initialize();
                 if (status != noErr)
                     return failed(what + ": initialising failed with " + UnitHost::statusText(status));
             }

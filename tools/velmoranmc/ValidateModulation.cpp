@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 #include "tools/velmoranmc/ValidationCheck.h"
 #include "tools/velmoranmc/ValidationLevels.h"
@@ -46,9 +48,42 @@ CheckOutcome checkRandomAutomation(const ValidationContext& context) {
                   " (loudest static setting + 6 dB)");
 }
 
-// A sine's second difference is its amplitude times 2 (1 - cos w). The threshold allows twice the
-// loudest amplitude the model gives this sine, so harmonics of the transformers' saturation pass
-// while a step in the waveform of a tenth of the sine's amplitude does not.
+// A sine of amplitude A has second differences of at most A x 2 (1 - cos w); a step in the waveform
+// adds its own height. The detector measures each second difference against the louder of the
+// sine's peaks in its own and the previous 10 ms step, so it follows the gain the parameter sets;
+// the threshold of twice that bound leaves room for the transformers' harmonics.
+namespace {
+
+constexpr float kClickRatio = 2.0f;
+// Below this level (-60 dBFS) a step is inaudible next to the sine's own change.
+constexpr float kQuietestReference = 1e-3f;
+
+struct Click {
+    float ratio = 0;
+    size_t at = 0;
+};
+
+Click largestClick(const Signal& output, size_t from, size_t stepFrames, double w) {
+    const auto bound = static_cast<float>(2.0 * (1.0 - std::cos(w)));
+    Click click;
+    for (const auto& channel : output) {
+        std::vector<float> peaks((channel.size() + stepFrames - 1) / stepFrames, 0.0f);
+        for (size_t n = 0; n < channel.size(); ++n)
+            peaks[n / stepFrames] = std::max(peaks[n / stepFrames], std::fabs(channel[n]));
+        for (size_t n = std::max<size_t>(from, 2); n < channel.size(); ++n) {
+            const size_t step = n / stepFrames;
+            const float reference =
+                std::max({peaks[step], step > 0 ? peaks[step - 1] : 0.0f, kQuietestReference});
+            const float d = std::fabs(channel[n] - 2.0f * channel[n - 1] + channel[n - 2]);
+            const float ratio = d / (reference * bound);
+            if (ratio > click.ratio) click = {ratio, n};
+        }
+    }
+    return click;
+}
+
+} // namespace
+
 CheckOutcome checkParameterClicks(const ValidationContext& context) {
     ToolError error;
     UnitLayout layout;
@@ -56,14 +91,10 @@ CheckOutcome checkParameterClicks(const ValidationContext& context) {
     const double hertz = 1000.0;
     const auto stepFrames = static_cast<size_t>(kRate / 100.0); // 10 ms
     const double w = 2.0 * std::numbers::pi * hertz / kRate;
-    const Signal probe = sineSignal(2, stepFrames * 50, hertz, kRate, 0.5f);
-    ModelCeiling ceiling;
-    if (!measureModelCeiling(context, probe, layout, ceiling, error)) return failed(error.message);
-    const auto threshold = static_cast<float>(2.0 * ceiling.loudestPeak * 2.0 * (1.0 - std::cos(w)));
 
     ValidationUnit reader;
     if (!reader.open(context.componentsFolder, layout, error)) return failed(error.message);
-    float worst = 0;
+    Click worst;
     std::string worstWhere = "none";
     const size_t settle = 20; // steps at the start value before the sweep: the unit settles first
     for (size_t position : reader.writableParameters()) {
@@ -82,30 +113,28 @@ CheckOutcome checkParameterClicks(const ValidationContext& context) {
         ValidationUnit unit;
         if (!unit.open(context.componentsFolder, layout, error)) return failed(error.message);
         Signal output;
-        size_t step = 0;
         if (!unit.renderAll(input, nullptr, output, [&] { return static_cast<uint32_t>(stepFrames); }, error,
                             [&](size_t at) {
-                                step = at / stepFrames;
+                                const size_t step = at / stepFrames;
                                 const float value = values[step < settle ? 0 : step - settle];
                                 ToolError ignored;
                                 unit.host().setParameterValue(p.id, value, ignored);
                             }))
             return failed(parameterLabel(p) + ": " + error.message);
-        const SecondDifference found = largestSecondDifference(output, settle * stepFrames);
-        const SampleCensus census = takeCensus(output);
-        if (census.nonFinite > 0) return failed(parameterLabel(p) + " swept: NaN or infinity out");
-        if (found.largest > worst) {
-            worst = found.largest;
+        if (takeCensus(output).nonFinite > 0) return failed(parameterLabel(p) + " swept: NaN or infinity out");
+        const Click click = largestClick(output, settle * stepFrames, stepFrames, w);
+        if (click.ratio > worst.ratio) {
+            worst = click;
             worstWhere = parameterLabel(p);
         }
-        if (found.largest > threshold)
-            return failed(parameterLabel(p) + " swept in 10 ms steps: second difference " +
-                          number(found.largest, "%.4f") + " at frame " + std::to_string(found.at) +
-                          " above the threshold " + number(threshold, "%.4f"));
+        if (click.ratio > kClickRatio)
+            return failed(parameterLabel(p) + " swept in 10 ms steps: a second difference " +
+                          number(click.ratio, "%.2f") + " times the sine's own at frame " + std::to_string(click.at) +
+                          ", above the threshold " + number(kClickRatio, "%.1f"));
     }
-    return passed("every parameter swept in 10 ms steps on a -6 dBFS 1 kHz sine: largest second difference " +
-                  number(worst, "%.4f") + " (" + worstWhere + "), threshold " + number(threshold, "%.4f") +
-                  " = 2 x loudest sine peak " + dbfsText(ceiling.loudestPeak) + " x 2(1 - cos w)");
+    return passed("every parameter swept in 10 ms steps on a -6 dBFS 1 kHz sine: second differences at most " +
+                  number(worst.ratio, "%.2f") + " times the sine's own (" + worstWhere + "); threshold " +
+                  number(kClickRatio, "%.1f") + " times, the sine's bound being its local peak x 2(1 - cos w)");
 }
 
 } // namespace velmoranmc

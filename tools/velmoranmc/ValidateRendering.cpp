@@ -159,41 +159,50 @@ CheckOutcome checkRandomBlockSizes(const ValidationContext& context) {
 CheckOutcome checkBypassAndInPlace(const ValidationContext& context) {
     std::mt19937_64 random = checkRandom(context, "bypass");
     ToolError error;
-    const size_t frames = 48000;
+    const size_t frames = 96000;
     const Signal input = noiseSignal(2, frames, 0.5f, random);
     std::vector<uint32_t> sizes;
     std::uniform_int_distribution<uint32_t> any(1, 1024);
-    for (size_t sum = 0; sum < frames; sum += sizes.back())
+    // More than enough: the bypass part cuts blocks at its switching points.
+    for (size_t sum = 0; sum < 2 * frames; sum += sizes.back())
         sizes.push_back(any(random));
 
-    // Bypass toggled every few blocks: bypassed blocks hand the input through unchanged.
+    // Bypass toggled every quarter second while rendering. The unit crossfades over its ramp period
+    // (50 ms, a segment starting at most one period late); from 100 ms after the switch a bypassed
+    // unit hands its input through unchanged.
     {
         ValidationUnit unit;
         UnitLayout layout;
         layout.maxFrames = 1024;
         if (!unit.open(context.componentsFolder, layout, error)) return failed(error.message);
+        const auto toggleFrames = static_cast<size_t>(layout.sampleRate / 4);
+        const auto settleFrames = static_cast<size_t>(layout.sampleRate / 10);
         Signal output = silentSignal(2, frames);
-        size_t position = 0, block = 0, bypassedBlocks = 0;
+        size_t position = 0, block = 0, comparedFrames = 0;
         for (uint32_t size : sizes) {
-            const UInt32 bypass = (block / 5) % 2;
+            const UInt32 bypass = (position / toggleFrames) % 2;
             AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0,
                                  &bypass, sizeof bypass);
-            size = static_cast<uint32_t>(std::min<size_t>(size, frames - position));
+            size = static_cast<uint32_t>(std::min({static_cast<size_t>(size), frames - position,
+                                                   toggleFrames - position % toggleFrames}));
             if (!unit.renderBlock(input, nullptr, output, position, size, error))
                 return failed("bypass " + std::to_string(bypass) + ", block " + std::to_string(block) + ": " +
                               error.message);
-            if (bypass != 0) {
-                ++bypassedBlocks;
+            if (bypass != 0 && position % toggleFrames >= settleFrames) {
+                comparedFrames += size;
                 for (size_t c = 0; c < 2; ++c)
                     if (std::memcmp(&output[c][position], &input[c][position], size * sizeof(float)) != 0)
-                        return failed("block " + std::to_string(block) + " rendered in bypass is not the input");
+                        return failed("frames " + std::to_string(position) + " to " +
+                                      std::to_string(position + size) +
+                                      ", rendered in bypass after the crossfade, are not the input");
             }
             position += size;
             ++block;
+            if (position >= frames) break;
         }
         const SampleCensus census = takeCensus(output);
         if (!clean(census)) return failed("bypass toggled: " + badSamples(census));
-        if (bypassedBlocks == 0) return failed("no block was bypassed");
+        if (comparedFrames == 0) return failed("no block was rendered in bypass");
     }
 
     // In place, out of place, and with an empty render call before each block: the same bits.
@@ -215,10 +224,11 @@ CheckOutcome checkBypassAndInPlace(const ValidationContext& context) {
         unit.host().uninitialize();
         AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_InPlaceProcessing, kAudioUnitScope_Global, 0,
                              &way.inPlace, sizeof way.inPlace);
-        if (AudioUnitInitialize(unit.host().unit()) != noErr) return failed(std::string(way.name) + ": no initialise");
+        if (unit.host().initialize() != noErr) return failed(std::string(way.name) + ": no initialise");
         Signal output = silentSignal(2, frames);
         size_t position = 0;
         for (uint32_t size : sizes) {
+            if (position >= frames) break;
             size = static_cast<uint32_t>(std::min<size_t>(size, frames - position));
             if ((way.emptyCallFirst && !unit.renderBlock(input, nullptr, output, position, 0, error)) ||
                 !unit.renderBlock(input, nullptr, output, position, size, error, way.lendBuffers))
@@ -233,8 +243,8 @@ CheckOutcome checkBypassAndInPlace(const ValidationContext& context) {
         if (!sameBits(output, reference, at))
             return failed(std::string(way.name) + " differs from out of place at frame " + std::to_string(at));
     }
-    return passed("bypass toggled every 5 blocks hands the input through; in place, out of place and with "
-                  "0-frame calls render the same bits");
+    return passed("bypass toggled every 250 ms: the input unchanged 100 ms after each switch; in place, out of "
+                  "place and with 0-frame calls render the same bits");
 }
 
 CheckOutcome checkDenormalsAndBursts(const ValidationContext& context) {
