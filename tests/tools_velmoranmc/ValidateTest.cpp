@@ -16,13 +16,16 @@ TEST_F(Validate, ABrokenRenderFailsNamingTheChecksAndHowToRerunThem) {
     const std::vector<std::string> lines = linesOf(result.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(contains(lines.front(), "seed 7")) << lines.front();
-    // Every check that renders through the main path sees the NaN.
+    // The checks that render through the main path see the NaN, and say so.
     for (const char* title : {"sample rates and block sizes", "random automation", "channel configurations"}) {
         bool failedLine = false;
         for (const std::string& line : lines)
-            failedLine = failedLine || (line.rfind("  FAIL", 0) == 0 && contains(line, title));
+            failedLine = failedLine || (line.rfind("  FAIL", 0) == 0 && contains(line, title) &&
+                                        (contains(line, "NaN") || contains(line, "non-finite")));
         EXPECT_TRUE(failedLine) << title << "\n" << result.out;
     }
+    // A check that never looks at audio passes.
+    EXPECT_TRUE(contains(result.out, "  ok   parameters")) << result.out;
     EXPECT_TRUE(contains(result.out, "rerun: velmoranmc validate --check rates --seed 7 --quick --components '" +
                                          broken + "'"))
         << result.out;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <set>
 
 #include "sdk/audiounit/AudioComponentRegistry.h"
 #include "sdk/corefoundation/CoreFoundation.h"
@@ -26,6 +27,16 @@ OSStatus getGlobal(AudioUnit unit, AudioUnitPropertyID id, T& out, AudioUnitElem
     const OSStatus status = AudioUnitGetProperty(unit, id, kAudioUnitScope_Global, element, &out, &size);
     if (status == noErr && size != sizeof(T)) return kAudioUnitErr_InvalidPropertyValue;
     return status;
+}
+
+// The registry adds a bundle once per process: a folder that held components keeps them for later
+// opens (the validator opens many instances).
+bool scanFolderOnce(const std::string& folder) {
+    static std::set<std::string> scanned;
+    if (scanned.count(folder) != 0) return true;
+    if (AudioComponentRegistryScanFolder(folder.c_str()) == 0) return false;
+    scanned.insert(folder);
+    return true;
 }
 
 std::string fourCharCode(OSType code) {
@@ -99,7 +110,7 @@ bool UnitHost::open(const std::optional<std::string>& folder, ToolError& error) 
     if (folder) {
         if (!isExistingFolder(*folder))
             return error.set(kExitComponent, "--components '" + *folder + "' is not a folder");
-        if (AudioComponentRegistryScanFolder(folder->c_str()) == 0)
+        if (!scanFolderOnce(*folder))
             return error.set(kExitComponent, "no component bundle (*.component) in '" + *folder + "'");
         searchedFolders_ = "'" + *folder + "'";
     } else {
