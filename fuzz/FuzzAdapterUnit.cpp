@@ -42,14 +42,14 @@ FuzzAdapterUnit::FuzzAdapterUnit() {
     format.mChannelsPerFrame = 2;
     format.mBitsPerChannel = 32;
     for (AudioUnitScope scope : {kAudioUnitScope_Input, kAudioUnitScope_Output})
-        require(AudioUnitSetProperty(unit_, kAudioUnitProperty_StreamFormat, scope, 0, &format, sizeof format) ==
-                noErr);
+        require(AudioUnitSetProperty(unit_, kAudioUnitProperty_StreamFormat, scope, 0, &format,
+                                     sizeof format) == noErr);
     UInt32 frames = kMaxFrames;
     require(AudioUnitSetProperty(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
                                  &frames, sizeof frames) == noErr);
     AURenderCallbackStruct callback{&FuzzAdapterUnit::feed, this};
-    require(AudioUnitSetProperty(unit_, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, &callback,
-                                 sizeof callback) == noErr);
+    require(AudioUnitSetProperty(unit_, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0,
+                                 &callback, sizeof callback) == noErr);
     require(AudioUnitInitialize(unit_) == noErr);
 }
 
@@ -62,8 +62,10 @@ OSStatus FuzzAdapterUnit::feed(void* refCon, AudioUnitRenderActionFlags*, const 
                                UInt32 frames, AudioBufferList* data) {
     auto* self = static_cast<FuzzAdapterUnit*>(refCon);
     for (UInt32 b = 0; b < data->mNumberBuffers; ++b) {
-        if (data->mBuffers[b].mData == nullptr) data->mBuffers[b].mData = self->input_;
-        else std::memcpy(data->mBuffers[b].mData, self->input_, frames * sizeof(float));
+        if (data->mBuffers[b].mData == nullptr)
+            data->mBuffers[b].mData = self->input_;
+        else
+            std::memcpy(data->mBuffers[b].mData, self->input_, frames * sizeof(float));
         data->mBuffers[b].mDataByteSize = frames * sizeof(float);
     }
     return noErr;
@@ -71,7 +73,8 @@ OSStatus FuzzAdapterUnit::feed(void* refCon, AudioUnitRenderActionFlags*, const 
 
 void FuzzAdapterUnit::render(UInt32 frames) {
     if (frames > kMaxFrames) frames = kMaxFrames;
-    alignas(AudioBufferList) unsigned char storage[offsetof(AudioBufferList, mBuffers) + 2 * sizeof(AudioBuffer)];
+    alignas(
+        AudioBufferList) unsigned char storage[offsetof(AudioBufferList, mBuffers) + 2 * sizeof(AudioBuffer)];
     auto* list = reinterpret_cast<AudioBufferList*>(storage);
     list->mNumberBuffers = 2;
     float* outputs[2] = {left_, right_};

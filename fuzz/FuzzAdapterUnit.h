@@ -20,8 +20,8 @@ public:
     void render(UInt32 frames);
 
 private:
-    static OSStatus feed(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
-                         AudioBufferList* data);
+    static OSStatus feed(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
+                         UInt32 frames, AudioBufferList* data);
 
     AudioUnit unit_ = nullptr;
     double sampleTime_ = 0;

@@ -30,12 +30,13 @@ CFPropertyListRef dictionaryFrom(const uint8_t* data, size_t size) {
     const uint8_t shape = data[0];
     data += 1;
     size -= 1;
-    CFMutableDictionaryRef dictionary =
-        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    CFMutableDictionaryRef dictionary = CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                                  &kCFTypeDictionaryValueCallBacks);
     const int32_t right[] = {0, 0x61756D66, 0x566C4D43, 0x54717A6D};
     const char* keys[] = {"version", "type", "subtype", "manufacturer"};
     for (size_t k = 0; k < 4; ++k)
-        if ((shape & (2u << k)) == 0) setNumber(dictionary, keys[k], (shape & 0x40) ? wordAt(data, size, 4 * k) : right[k]);
+        if ((shape & (2u << k)) == 0)
+            setNumber(dictionary, keys[k], (shape & 0x40) ? wordAt(data, size, 4 * k) : right[k]);
     const size_t skip = (shape & 0x40) ? 16 : 0;
     const size_t start = skip < size ? skip : size;
     if ((shape & 0x20) == 0) {
@@ -66,14 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         state = dictionaryFrom(data, size);
     }
     if (state == nullptr) return 0;
-    AudioUnitSetProperty(unit.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &state, sizeof state);
+    AudioUnitSetProperty(unit.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &state,
+                         sizeof state);
     CFRelease(state);
     // Whatever was restored must render and save again.
     unit.render(64);
     CFPropertyListRef saved = nullptr;
     UInt32 length = sizeof saved;
-    if (AudioUnitGetProperty(unit.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &saved, &length) ==
-            noErr &&
+    if (AudioUnitGetProperty(unit.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &saved,
+                             &length) == noErr &&
         saved != nullptr)
         CFRelease(saved);
     return 0;

@@ -17,7 +17,8 @@ TEST_F(Validate, ABrokenRenderFailsNamingTheChecksAndHowToRerunThem) {
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(contains(lines.front(), "seed 7")) << lines.front();
     // The checks that render through the main path see the NaN, and say so.
-    for (const char* title : {"sample rates and block sizes", "random automation", "channel configurations"}) {
+    for (const char* title :
+         {"sample rates and block sizes", "random automation", "channel configurations"}) {
         bool failedLine = false;
         for (const std::string& line : lines)
             failedLine = failedLine || (line.rfind("  FAIL", 0) == 0 && contains(line, title) &&
@@ -26,14 +27,16 @@ TEST_F(Validate, ABrokenRenderFailsNamingTheChecksAndHowToRerunThem) {
     }
     // A check that never looks at audio passes.
     EXPECT_TRUE(contains(result.out, "  ok   parameters")) << result.out;
-    EXPECT_TRUE(contains(result.out, "rerun: velmoranmc validate --check rates --seed 7 --quick --components '" +
-                                         broken + "'"))
+    EXPECT_TRUE(
+        contains(result.out,
+                 "rerun: velmoranmc validate --check rates --seed 7 --quick --components '" + broken + "'"))
         << result.out;
     EXPECT_TRUE(contains(lines.back(), "passed, ") && !contains(lines.back(), ", 0 failed")) << lines.back();
     expectFailure(result, 1, "validation failed");
 
     // The rerun line runs that check alone, and it fails again.
-    const ToolResult again = run({"validate", "--check", "rates", "--seed", "7", "--quick", "--components", broken});
+    const ToolResult again =
+        run({"validate", "--check", "rates", "--seed", "7", "--quick", "--components", broken});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_EQ(linesOf(again.out).back(), "0 passed, 1 failed") << again.out;
 }
@@ -52,7 +55,8 @@ TEST_F(Validate, CommandLineMistakesAreUsageErrors) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{"validate", "--check", "everything"}, "unknown check 'everything'; the checks are open, parameters"},
+        {{"validate", "--check", "everything"},
+         "unknown check 'everything'; the checks are open, parameters"},
         {{"validate", "--quick=yes"}, "--quick takes no value"},
         {{"validate", "--seed", "-1"}, "--seed takes a whole number"},
         {{"validate", "--seed", "99999999999999999999"}, "--seed takes a whole number"},

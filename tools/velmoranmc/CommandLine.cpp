@@ -131,9 +131,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
     for (const SubcommandRule& candidate : kSubcommands)
         if (first == candidate.name) rule = &candidate;
     if (rule == nullptr)
-        return error.set(kExitUsage,
-                         "unknown command '" + first +
-                             "'; the commands are render, params, presets, info, demo, screenshot, gui and validate");
+        return error.set(
+            kExitUsage,
+            "unknown command '" + first +
+                "'; the commands are render, params, presets, info, demo, screenshot, gui and validate");
     out.subcommand = rule->subcommand;
 
     bool optionsEnded = false;
@@ -213,8 +214,9 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
             uint64_t seed = 0;
             if (out.seed) return error.set(kExitUsage, "--seed is given twice");
             if (!parseSeed(*value, seed))
-                return error.set(kExitUsage, "--seed takes a whole number from 0 to 18446744073709551615, not '" +
-                                                 *value + "'");
+                return error.set(kExitUsage,
+                                 "--seed takes a whole number from 0 to 18446744073709551615, not '" +
+                                     *value + "'");
             out.seed = seed;
             break;
         }

@@ -76,7 +76,8 @@ void runAgainUnderInterposer(const std::vector<std::string>& arguments) {
 }
 
 std::string rerunCommand(const ValidateRequest& request, const char* key, uint64_t seed) {
-    std::string command = std::string("velmoranmc validate --check ") + key + " --seed " + std::to_string(seed);
+    std::string command =
+        std::string("velmoranmc validate --check ") + key + " --seed " + std::to_string(seed);
     if (request.quick) command += " --quick";
     if (request.componentsFolder) command += " --components '" + *request.componentsFolder + "'";
     return command;
@@ -104,8 +105,8 @@ bool runValidate(const ValidateRequest& request, ToolError& error) {
         for (const Check& check : kChecks)
             if (*request.check == check.key) only = &check;
         if (only == nullptr)
-            return error.set(kExitUsage,
-                             "unknown check '" + *request.check + "'; the checks are " + validationCheckNames());
+            return error.set(kExitUsage, "unknown check '" + *request.check + "'; the checks are " +
+                                             validationCheckNames());
     }
     if ((only == nullptr || std::string(only->key) == "realtime") && !renderCountersLoaded())
         runAgainUnderInterposer(request.arguments);
@@ -113,10 +114,10 @@ bool runValidate(const ValidateRequest& request, ToolError& error) {
     ValidationContext context;
     context.componentsFolder = request.componentsFolder;
     context.quick = request.quick;
-    context.seed = request.seed ? *request.seed
-                                : static_cast<uint64_t>(
-                                      std::chrono::system_clock::now().time_since_epoch().count()) %
-                                      1000000000ull;
+    context.seed = request.seed
+                       ? *request.seed
+                       : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) %
+                             1000000000ull;
     {
         UnitHost host;
         if (!host.open(context.componentsFolder, error)) return false;
@@ -131,16 +132,19 @@ bool runValidate(const ValidateRequest& request, ToolError& error) {
         if (only != nullptr && only != &check) continue;
         const auto start = std::chrono::steady_clock::now();
         const CheckOutcome outcome = check.run(context);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%s %-32s %s (%.1f s)\n", outcome.passed ? "  ok  " : "  FAIL", check.title,
                     outcome.detail.c_str(), seconds);
-        if (!outcome.passed) std::printf("        rerun: %s\n", rerunCommand(request, check.key, context.seed).c_str());
+        if (!outcome.passed)
+            std::printf("        rerun: %s\n", rerunCommand(request, check.key, context.seed).c_str());
         std::fflush(stdout);
         (outcome.passed ? passedCount : failedCount)++;
     }
     std::printf("%d passed, %d failed\n", passedCount, failedCount);
-    if (failedCount > 0) return error.set(kExitFailure, "validation failed: " + std::to_string(failedCount) + " of " +
-                                                            std::to_string(passedCount + failedCount) + " checks");
+    if (failedCount > 0)
+        return error.set(kExitFailure, "validation failed: " + std::to_string(failedCount) + " of " +
+                                           std::to_string(passedCount + failedCount) + " checks");
     return true;
 }
 

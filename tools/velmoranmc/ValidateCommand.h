@@ -12,8 +12,8 @@ namespace velmoranmc {
 struct ValidateRequest {
     std::optional<std::string> componentsFolder;
     bool quick = false;
-    std::optional<uint64_t> seed;  // none: one is drawn and printed
-    std::optional<std::string> check; // only this check
+    std::optional<uint64_t> seed;       // none: one is drawn and printed
+    std::optional<std::string> check;   // only this check
     std::vector<std::string> arguments; // the whole command line, to run again under the interposer
 };
 

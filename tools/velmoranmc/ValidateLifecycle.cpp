@@ -35,8 +35,9 @@ bool rendersCleanly(ValidationUnit& unit, std::mt19937_64& random, uint32_t fram
     const Signal key = noiseSignal(std::max<uint32_t>(unit.layout().keyChannels, 1), frames, 0.5f, random);
     Signal output;
     ToolError error;
-    if (!unit.renderAll(input, unit.layout().keyChannels > 0 ? &key : nullptr, output,
-                        [&] { return unit.layout().maxFrames; }, error)) {
+    if (!unit.renderAll(
+            input, unit.layout().keyChannels > 0 ? &key : nullptr, output,
+            [&] { return unit.layout().maxFrames; }, error)) {
         problem = error.message;
         return false;
     }
@@ -100,10 +101,10 @@ CheckOutcome checkOpenAndClose(const ValidationContext& context) {
         view->release();
     }
     std::sort(opens.begin(), opens.end());
-    return passed(std::to_string(rounds) + " cold and " + std::to_string(rounds) +
-                     " warm; first open " + millisecondsText(firstOpen) + ", open " +
-                     millisecondsText(opens[opens.size() / 2]) + " (median), initialise " +
-                     millisecondsText(initialise) + ", editor open headless " + millisecondsText(editor));
+    return passed(std::to_string(rounds) + " cold and " + std::to_string(rounds) + " warm; first open " +
+                  millisecondsText(firstOpen) + ", open " + millisecondsText(opens[opens.size() / 2]) +
+                  " (median), initialise " + millisecondsText(initialise) + ", editor open headless " +
+                  millisecondsText(editor));
 }
 
 CheckOutcome checkParameters(const ValidationContext& context) {
@@ -119,10 +120,10 @@ CheckOutcome checkParameters(const ValidationContext& context) {
         if (!std::isfinite(p.minValue) || !std::isfinite(p.maxValue) || !std::isfinite(p.defaultValue) ||
             !(p.minValue <= p.defaultValue && p.defaultValue <= p.maxValue))
             return failed(label + ": min " + valueText(p.minValue) + ", default " +
-                                valueText(p.defaultValue) + ", max " + valueText(p.maxValue) + " out of order");
+                          valueText(p.defaultValue) + ", max " + valueText(p.maxValue) + " out of order");
         if (p.steps >= 2 && p.valueTexts.size() != p.steps)
             return failed(label + ": " + std::to_string(p.valueTexts.size()) + " value strings for " +
-                                std::to_string(p.steps) + " steps");
+                          std::to_string(p.steps) + " steps");
         // One step: a switch position, or for a continuous control a hundredth of its range.
         const float step = p.steps >= 2 ? 1.0f : (p.maxValue - p.minValue) / 100.0f;
         std::vector<float> values = {p.minValue, p.defaultValue, p.maxValue};
@@ -143,16 +144,16 @@ CheckOutcome checkParameters(const ValidationContext& context) {
             const std::optional<float> parsed = host.parseText(p.id, text);
             if (!parsed || !(std::fabs(*parsed - value) <= step))
                 return failed(label + ": " + valueText(value) + " -> '" + text + "' -> " +
-                                    (parsed ? valueText(*parsed) : std::string("nothing")) +
-                                    ", more than one step away");
+                              (parsed ? valueText(*parsed) : std::string("nothing")) +
+                              ", more than one step away");
             if (p.steps >= 2 && text != p.valueTexts[static_cast<size_t>(value - p.minValue)])
                 return failed(label + ": step " + valueText(value) + " shows '" + text +
-                                    "', its value string is '" +
-                                    p.valueTexts[static_cast<size_t>(value - p.minValue)] + "'");
+                              "', its value string is '" +
+                              p.valueTexts[static_cast<size_t>(value - p.minValue)] + "'");
         }
     }
     return passed(std::to_string(unit.writableParameters().size()) + " parameters, " +
-                     std::to_string(checkedValues) + " values set, read back and turned to text and back");
+                  std::to_string(checkedValues) + " values set, read back and turned to text and back");
 }
 
 CheckOutcome checkFormatChanges(const ValidationContext& context) {
@@ -175,23 +176,24 @@ CheckOutcome checkFormatChanges(const ValidationContext& context) {
             if (uninitialiseFirst) unit.host().uninitialize();
             AudioStreamBasicDescription format{};
             UInt32 size = sizeof format;
-            AudioUnitGetProperty(unit.host().unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
-                                 &format, &size);
+            AudioUnitGetProperty(unit.host().unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output,
+                                 0, &format, &size);
             format.mSampleRate = change.rate;
             const OSStatus formatStatus[] = {
-                AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input,
-                                     0, &format, sizeof format),
-                AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output,
-                                     0, &format, sizeof format)};
+                AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_StreamFormat,
+                                     kAudioUnitScope_Input, 0, &format, sizeof format),
+                AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_StreamFormat,
+                                     kAudioUnitScope_Output, 0, &format, sizeof format)};
             UInt32 frames = change.maxFrames;
-            const OSStatus framesStatus = AudioUnitSetProperty(unit.host().unit(),
-                                                               kAudioUnitProperty_MaximumFramesPerSlice,
-                                                               kAudioUnitScope_Global, 0, &frames, sizeof frames);
-            const bool accepted = formatStatus[0] == noErr && formatStatus[1] == noErr && framesStatus == noErr;
+            const OSStatus framesStatus =
+                AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_MaximumFramesPerSlice,
+                                     kAudioUnitScope_Global, 0, &frames, sizeof frames);
+            const bool accepted =
+                formatStatus[0] == noErr && formatStatus[1] == noErr && framesStatus == noErr;
             if (uninitialiseFirst && !accepted)
                 return failed(what + ": refused (" + UnitHost::statusText(formatStatus[0]) + ", " +
-                                    UnitHost::statusText(formatStatus[1]) + ", " +
-                                    UnitHost::statusText(framesStatus) + ")");
+                              UnitHost::statusText(formatStatus[1]) + ", " +
+                              UnitHost::statusText(framesStatus) + ")");
             if (!accepted) ++refusedWhileInitialised;
             if (uninitialiseFirst) {
                 const OSStatus status = unit.host().initialize();
@@ -209,14 +211,15 @@ CheckOutcome checkFormatChanges(const ValidationContext& context) {
                                  kAudioUnitScope_Global, 0, &reported, &size);
             if (accepted && (rate != change.rate || reported != change.maxFrames))
                 return failed(what + ": accepted but reports " + std::to_string(static_cast<int>(rate)) +
-                                    " Hz and " + std::to_string(reported) + " frames");
+                              " Hz and " + std::to_string(reported) + " frames");
             UnitLayout now = layout;
             now.sampleRate = rate;
             now.maxFrames = reported;
             const Signal input = noiseSignal(2, 3 * reported, 0.5f, random);
             Signal output;
             unit.assumeLayout(now);
-            if (!unit.renderAll(input, nullptr, output, [&] { return reported; }, error))
+            if (!unit.renderAll(
+                    input, nullptr, output, [&] { return reported; }, error))
                 return failed(what + ": " + error.message);
             const SampleCensus census = takeCensus(output);
             if (census.nonFinite > 0 || census.subnormal > 0)
@@ -224,8 +227,8 @@ CheckOutcome checkFormatChanges(const ValidationContext& context) {
         }
     }
     return passed(std::to_string(std::size(changes)) + " changes of rate and maximum frames with and " +
-                     "without uninitialising, each rendered (" + std::to_string(refusedWhileInitialised) +
-                     " refused while initialised)");
+                  "without uninitialising, each rendered (" + std::to_string(refusedWhileInitialised) +
+                  " refused while initialised)");
 }
 
 CheckOutcome checkChannelConfigurations(const ValidationContext& context) {

@@ -33,17 +33,20 @@ CheckOutcome checkRandomAutomation(const ValidationContext& context) {
     ValidationUnit unit;
     if (!unit.open(context.componentsFolder, layout, error)) return failed(error.message);
     Signal output;
-    if (!unit.renderAll(input, nullptr, output, [] { return 32u; }, error,
-                        [&](size_t) { unit.randomiseParameters(random); }))
+    if (!unit.renderAll(
+            input, nullptr, output, [] { return 32u; }, error,
+            [&](size_t) { unit.randomiseParameters(random); }))
         return failed(error.message);
     const SampleCensus census = takeCensus(output);
     if (census.nonFinite > 0)
         return failed(std::to_string(census.nonFinite) + " NaN or infinite samples, the first at frame " +
                       std::to_string(census.firstNonFinite));
     if (census.peak > ceiling.ceiling)
-        return failed("peak " + dbfsText(census.peak) + " above the model's ceiling " + dbfsText(ceiling.ceiling) +
-                      " (loudest static setting " + dbfsText(ceiling.loudestPeak) + " + 6 dB)");
-    return passed(std::to_string(rounds) + " random parameter sets every 32 frames on -6 dBFS noise: finite, peak " +
+        return failed("peak " + dbfsText(census.peak) + " above the model's ceiling " +
+                      dbfsText(ceiling.ceiling) + " (loudest static setting " +
+                      dbfsText(ceiling.loudestPeak) + " + 6 dB)");
+    return passed(std::to_string(rounds) +
+                  " random parameter sets every 32 frames on -6 dBFS noise: finite, peak " +
                   dbfsText(census.peak) + " within the ceiling " + dbfsText(ceiling.ceiling) +
                   " (loudest static setting + 6 dB)");
 }
@@ -113,15 +116,17 @@ CheckOutcome checkParameterClicks(const ValidationContext& context) {
         ValidationUnit unit;
         if (!unit.open(context.componentsFolder, layout, error)) return failed(error.message);
         Signal output;
-        if (!unit.renderAll(input, nullptr, output, [&] { return static_cast<uint32_t>(stepFrames); }, error,
-                            [&](size_t at) {
-                                const size_t step = at / stepFrames;
-                                const float value = values[step < settle ? 0 : step - settle];
-                                ToolError ignored;
-                                unit.host().setParameterValue(p.id, value, ignored);
-                            }))
+        if (!unit.renderAll(
+                input, nullptr, output, [&] { return static_cast<uint32_t>(stepFrames); }, error,
+                [&](size_t at) {
+                    const size_t step = at / stepFrames;
+                    const float value = values[step < settle ? 0 : step - settle];
+                    ToolError ignored;
+                    unit.host().setParameterValue(p.id, value, ignored);
+                }))
             return failed(parameterLabel(p) + ": " + error.message);
-        if (takeCensus(output).nonFinite > 0) return failed(parameterLabel(p) + " swept: NaN or infinity out");
+        if (takeCensus(output).nonFinite > 0)
+            return failed(parameterLabel(p) + " swept: NaN or infinity out");
         const Click click = largestClick(output, settle * stepFrames, stepFrames, w);
         if (click.ratio > worst.ratio) {
             worst = click;
@@ -129,12 +134,13 @@ CheckOutcome checkParameterClicks(const ValidationContext& context) {
         }
         if (click.ratio > kClickRatio)
             return failed(parameterLabel(p) + " swept in 10 ms steps: a second difference " +
-                          number(click.ratio, "%.2f") + " times the sine's own at frame " + std::to_string(click.at) +
-                          ", above the threshold " + number(kClickRatio, "%.1f"));
+                          number(click.ratio, "%.2f") + " times the sine's own at frame " +
+                          std::to_string(click.at) + ", above the threshold " + number(kClickRatio, "%.1f"));
     }
-    return passed("every parameter swept in 10 ms steps on a -6 dBFS 1 kHz sine: second differences at most " +
-                  number(worst.ratio, "%.2f") + " times the sine's own (" + worstWhere + "); threshold " +
-                  number(kClickRatio, "%.1f") + " times, the sine's bound being its local peak x 2(1 - cos w)");
+    return passed(
+        "every parameter swept in 10 ms steps on a -6 dBFS 1 kHz sine: second differences at most " +
+        number(worst.ratio, "%.2f") + " times the sine's own (" + worstWhere + "); threshold " +
+        number(kClickRatio, "%.1f") + " times, the sine's bound being its local peak x 2(1 - cos w)");
 }
 
 } // namespace velmoranmc

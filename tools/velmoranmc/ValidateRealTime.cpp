@@ -61,7 +61,8 @@ private:
             const InputFeed key{keyChannels_ > 0 ? keyChannels.data() : nullptr, keyChannels_, kBlock};
             if (start_ != nullptr) start_();
             // MIDI reaches the unit on the render thread, just before the block it belongs to.
-            MusicDeviceMIDIEvent(host_.unit(), 0xB0 | (controller % 16), controller % 120, controller % 128, 0);
+            MusicDeviceMIDIEvent(host_.unit(), 0xB0 | (controller % 16), controller % 120, controller % 128,
+                                 0);
             const bool rendered = host_.render(time, kBlock, main, key, outputs.data(), error);
             long allocations = 0, waits = 0;
             if (stop_ != nullptr) stop_(&allocations, &waits);
@@ -128,7 +129,8 @@ CheckOutcome checkRenderThread(const ValidationContext& context) {
             unit.randomiseParameters(random);
             if (rounds % 17 == 0) unit.host().restoreClassInfo(state, "the saved state", error);
             if (rounds % 29 == 0 && !presets.empty())
-                unit.host().selectFactoryPreset(presets[static_cast<size_t>(rounds / 29) % presets.size()], error);
+                unit.host().selectFactoryPreset(presets[static_cast<size_t>(rounds / 29) % presets.size()],
+                                                error);
             unit.host().pumpRunLoop();
             ++rounds;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -140,10 +142,11 @@ CheckOutcome checkRenderThread(const ValidationContext& context) {
             return failed(std::to_string(renderer.allocations()) + " allocations and " +
                           std::to_string(renderer.waits()) + " waits on the render thread in " +
                           std::to_string(renderer.blocks()) + " blocks");
-        return passed(std::to_string(renderer.blocks()) + " blocks with MIDI, the key input and " +
-                      std::to_string(rounds) +
-                      " rounds of automation, state and presets on the main thread: 0 allocations and 0 waits "
-                      "on the render thread");
+        return passed(
+            std::to_string(renderer.blocks()) + " blocks with MIDI, the key input and " +
+            std::to_string(rounds) +
+            " rounds of automation, state and presets on the main thread: 0 allocations and 0 waits "
+            "on the render thread");
     }
 }
 
@@ -165,11 +168,11 @@ CheckOutcome checkEditorWhileRendering(const ValidationContext& context) {
     }
     renderer.finish();
     if (!renderer.problem().empty()) return failed("rendering: " + renderer.problem());
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char text[160];
-    std::snprintf(text, sizeof text, "opened and closed %d times headless in %.1f s while %ld blocks rendered",
-                  openings, seconds, renderer.blocks());
+    std::snprintf(text, sizeof text,
+                  "opened and closed %d times headless in %.1f s while %ld blocks rendered", openings,
+                  seconds, renderer.blocks());
     return passed(text);
 }
 

@@ -68,7 +68,8 @@ CheckOutcome checkSampleRatesAndBlockSizes(const ValidationContext& context) {
         layout.sampleRate = rate;
         layout.maxFrames = kLargestBlock;
         ToolError error;
-        if (!unit.open(context.componentsFolder, layout, error)) return failed(rateText(rate) + ": " + error.message);
+        if (!unit.open(context.componentsFolder, layout, error))
+            return failed(rateText(rate) + ": " + error.message);
         size_t position = 0;
         for (uint32_t size : sizes) {
             position = (position + 977) % (kNoiseFrames - size);
@@ -76,7 +77,8 @@ CheckOutcome checkSampleRatesAndBlockSizes(const ValidationContext& context) {
                 return failed(rateText(rate) + ", block of " + std::to_string(size) + ": " + error.message);
             const SampleCensus census = takeCensus(output, position, position + size);
             if (!clean(census))
-                return failed(rateText(rate) + ", block of " + std::to_string(size) + ": " + badSamples(census));
+                return failed(rateText(rate) + ", block of " + std::to_string(size) + ": " +
+                              badSamples(census));
             frames += size;
             if (size % 64 == 0) unit.host().pumpRunLoop();
         }
@@ -115,7 +117,8 @@ CheckOutcome checkRandomBlockSizes(const ValidationContext& context) {
     while (next < sizes.size()) {
         const Signal input = noiseSignal(2, kLongestCall, 0.5f, random);
         Signal reference, output = silentSignal(2, kLongestCall);
-        if (!inOne.renderAll(input, nullptr, reference, [] { return kLongestCall; }, error))
+        if (!inOne.renderAll(
+                input, nullptr, reference, [] { return kLongestCall; }, error))
             return failed("one-block rendering: " + error.message);
         size_t position = 0;
         while (position < kLongestCall && next < sizes.size()) {
@@ -181,10 +184,10 @@ CheckOutcome checkBypassAndInPlace(const ValidationContext& context) {
         size_t position = 0, block = 0, comparedFrames = 0;
         for (uint32_t size : sizes) {
             const UInt32 bypass = (position / toggleFrames) % 2;
-            AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0,
-                                 &bypass, sizeof bypass);
-            size = static_cast<uint32_t>(std::min({static_cast<size_t>(size), frames - position,
-                                                   toggleFrames - position % toggleFrames}));
+            AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global,
+                                 0, &bypass, sizeof bypass);
+            size = static_cast<uint32_t>(std::min(
+                {static_cast<size_t>(size), frames - position, toggleFrames - position % toggleFrames}));
             if (!unit.renderBlock(input, nullptr, output, position, size, error))
                 return failed("bypass " + std::to_string(bypass) + ", block " + std::to_string(block) + ": " +
                               error.message);
@@ -222,8 +225,8 @@ CheckOutcome checkBypassAndInPlace(const ValidationContext& context) {
         layout.maxFrames = 1024;
         if (!unit.open(context.componentsFolder, layout, error)) return failed(error.message);
         unit.host().uninitialize();
-        AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_InPlaceProcessing, kAudioUnitScope_Global, 0,
-                             &way.inPlace, sizeof way.inPlace);
+        AudioUnitSetProperty(unit.host().unit(), kAudioUnitProperty_InPlaceProcessing, kAudioUnitScope_Global,
+                             0, &way.inPlace, sizeof way.inPlace);
         if (unit.host().initialize() != noErr) return failed(std::string(way.name) + ": no initialise");
         Signal output = silentSignal(2, frames);
         size_t position = 0;
@@ -241,10 +244,12 @@ CheckOutcome checkBypassAndInPlace(const ValidationContext& context) {
         }
         size_t at = 0;
         if (!sameBits(output, reference, at))
-            return failed(std::string(way.name) + " differs from out of place at frame " + std::to_string(at));
+            return failed(std::string(way.name) + " differs from out of place at frame " +
+                          std::to_string(at));
     }
-    return passed("bypass toggled every 250 ms: the input unchanged 100 ms after each switch; in place, out of "
-                  "place and with 0-frame calls render the same bits");
+    return passed(
+        "bypass toggled every 250 ms: the input unchanged 100 ms after each switch; in place, out of "
+        "place and with 0-frame calls render the same bits");
 }
 
 CheckOutcome checkDenormalsAndBursts(const ValidationContext& context) {
@@ -264,7 +269,9 @@ CheckOutcome checkDenormalsAndBursts(const ValidationContext& context) {
             for (size_t n = second / 2; n < channel.size(); ++n)
                 channel[n] = n < 3 * second / 2 ? 0.0f : ((n / 7) % 2 == 0 ? 1e-30f : -1e-30f);
         Signal output;
-        if (!unit.renderAll(input, nullptr, output, [] { return 512u; }, error)) return failed(error.message);
+        if (!unit.renderAll(
+                input, nullptr, output, [] { return 512u; }, error))
+            return failed(error.message);
         const SampleCensus census = takeCensus(output);
         if (!clean(census)) return failed("loud, silence, then 1e-30: " + badSamples(census));
     }
@@ -293,7 +300,8 @@ CheckOutcome checkDenormalsAndBursts(const ValidationContext& context) {
             for (size_t n = burstStart; n < burstEnd; ++n)
                 channel[n] = (n % 2 == 0 || burst.value != burst.value) ? burst.value : -burst.value;
         Signal output;
-        if (!unit.renderAll(input, nullptr, output, [] { return 512u; }, error))
+        if (!unit.renderAll(
+                input, nullptr, output, [] { return 512u; }, error))
             return failed(std::string(burst.name) + " burst: " + error.message);
         const SampleCensus all = takeCensus(output);
         if (all.nonFinite > 0) return failed(std::string(burst.name) + " burst: " + badSamples(all));

@@ -15,7 +15,8 @@ bool stateBytes(UnitHost& host, std::string& out, ToolError& error) {
     CFDataRef data = CFPropertyListCreateData(nullptr, state, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
     CFRelease(state);
     if (data == nullptr) return error.set(kExitFailure, "the unit's state is not a valid property list");
-    out.assign(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<size_t>(CFDataGetLength(data)));
+    out.assign(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+               static_cast<size_t>(CFDataGetLength(data)));
     CFRelease(data);
     return true;
 }
@@ -25,7 +26,8 @@ bool restoreBytes(UnitHost& host, const std::string& bytes, ToolError& error) {
                                   static_cast<CFIndex>(bytes.size()));
     CFPropertyListRef state = CFPropertyListCreateWithData(nullptr, data, 0, nullptr, nullptr);
     CFRelease(data);
-    if (state == nullptr) return error.set(kExitFailure, "the saved state does not read back as a property list");
+    if (state == nullptr)
+        return error.set(kExitFailure, "the saved state does not read back as a property list");
     const bool restored = host.restoreClassInfo(state, "the saved state", error);
     CFRelease(state);
     return restored;
@@ -53,23 +55,28 @@ CheckOutcome checkStateRoundTrips(const ValidationContext& context) {
             !stateBytes(unit.host(), again, error))
             return failed("round " + std::to_string(round + 1) + ": " + error.message);
         if (saved != again)
-            return failed("round " + std::to_string(round + 1) + ": the state saved after restoring differs from "
+            return failed("round " + std::to_string(round + 1) +
+                          ": the state saved after restoring differs from "
                           "the one restored");
     }
 
     // The last state in a fresh instance renders what the instance that saved it renders from rest.
     ValidationUnit fresh;
-    if (!fresh.open(context.componentsFolder, UnitLayout{}, error) || !restoreBytes(fresh.host(), saved, error))
+    if (!fresh.open(context.componentsFolder, UnitLayout{}, error) ||
+        !restoreBytes(fresh.host(), saved, error))
         return failed("fresh instance: " + error.message);
     AudioUnitReset(unit.host().unit(), kAudioUnitScope_Global, 0);
     const Signal input = noiseSignal(2, 48000, 0.5f, random);
     Signal original, restored;
-    if (!unit.renderAll(input, nullptr, original, [] { return 512u; }, error) ||
-        !fresh.renderAll(input, nullptr, restored, [] { return 512u; }, error))
+    if (!unit.renderAll(
+            input, nullptr, original, [] { return 512u; }, error) ||
+        !fresh.renderAll(
+            input, nullptr, restored, [] { return 512u; }, error))
         return failed(error.message);
     size_t at = 0;
     if (!sameBits(original, restored, at))
-        return failed("a fresh instance restored from the state renders differently from frame " + std::to_string(at));
+        return failed("a fresh instance restored from the state renders differently from frame " +
+                      std::to_string(at));
 
     // Each factory preset, saved and restored elsewhere, is that preset.
     std::vector<FactoryPreset> presets;
@@ -85,10 +92,13 @@ CheckOutcome checkStateRoundTrips(const ValidationContext& context) {
             return failed("preset '" + preset.name + "': restored parameters differ from the preset's");
         if (saved != again) return failed("preset '" + preset.name + "': saved again, the state differs");
         if (receiver.host().presentPresetName() != preset.name)
-            return failed("preset '" + preset.name + "': restored as '" + receiver.host().presentPresetName() + "'");
+            return failed("preset '" + preset.name + "': restored as '" +
+                          receiver.host().presentPresetName() + "'");
     }
-    return passed(std::to_string(rounds) + " save, restore, save rounds byte-identical; a fresh instance renders the "
-                  "same bits; " + std::to_string(presets.size()) + " factory presets saved and restored unchanged");
+    return passed(std::to_string(rounds) +
+                  " save, restore, save rounds byte-identical; a fresh instance renders the "
+                  "same bits; " +
+                  std::to_string(presets.size()) + " factory presets saved and restored unchanged");
 }
 
 CheckOutcome checkMidi(const ValidationContext& context) {
@@ -105,34 +115,38 @@ CheckOutcome checkMidi(const ValidationContext& context) {
     std::vector<UInt8> sysex(70000);
     size_t events = 0;
     Signal output;
-    const bool rendered = unit.renderAll(input, nullptr, output, [] { return 256u; }, error, [&](size_t position) {
-        const size_t block = position / 256;
-        // Every controller on every channel, then junk of every kind.
-        if (block < 16) {
-            for (UInt32 controller = 0; controller < 128; ++controller, ++events)
-                MusicDeviceMIDIEvent(au, 0xB0 | static_cast<UInt32>(block), controller, byte(random) & 0x7F,
-                                     offset(random));
-            return;
-        }
-        for (int k = 0; k < 32; ++k, ++events)
-            MusicDeviceMIDIEvent(au, byte(random) | (k % 4 == 0 ? 0x100u * byte(random) : 0u), byte(random),
-                                 byte(random), k % 8 == 0 ? 0xFFFFFFFFu : offset(random));
-        for (auto& b : sysex)
-            b = static_cast<UInt8>(byte(random));
-        const UInt32 size = block % 50 == 0 ? static_cast<UInt32>(sysex.size()) : length(random);
-        MusicDeviceSysEx(au, sysex.data(), size);
-        MusicDeviceSysEx(au, nullptr, 0);
-        events += 2;
-    });
+    const bool rendered = unit.renderAll(
+        input, nullptr, output, [] { return 256u; }, error,
+        [&](size_t position) {
+            const size_t block = position / 256;
+            // Every controller on every channel, then junk of every kind.
+            if (block < 16) {
+                for (UInt32 controller = 0; controller < 128; ++controller, ++events)
+                    MusicDeviceMIDIEvent(au, 0xB0 | static_cast<UInt32>(block), controller,
+                                         byte(random) & 0x7F, offset(random));
+                return;
+            }
+            for (int k = 0; k < 32; ++k, ++events)
+                MusicDeviceMIDIEvent(au, byte(random) | (k % 4 == 0 ? 0x100u * byte(random) : 0u),
+                                     byte(random), byte(random), k % 8 == 0 ? 0xFFFFFFFFu : offset(random));
+            for (auto& b : sysex)
+                b = static_cast<UInt8>(byte(random));
+            const UInt32 size = block % 50 == 0 ? static_cast<UInt32>(sysex.size()) : length(random);
+            MusicDeviceSysEx(au, sysex.data(), size);
+            MusicDeviceSysEx(au, nullptr, 0);
+            events += 2;
+        });
     if (!rendered) return failed(error.message);
     const SampleCensus census = takeCensus(output);
-    if (census.nonFinite > 0 || census.subnormal > 0) return failed("non-finite or subnormal output after MIDI");
+    if (census.nonFinite > 0 || census.subnormal > 0)
+        return failed("non-finite or subnormal output after MIDI");
     if (parameterValues(unit) != before)
         return failed("MIDI moved a parameter, yet no controller is mapped until one is learnt");
-    return passed(std::to_string(events) +
-                  " events (every controller on all 16 channels, junk, sysex up to 70000 bytes) while rendering: "
-                  "no crash, no parameter moved; learning is offered only by the panel and the product keeps no "
-                  "controller map in its state, so there is no learnt mapping to restore");
+    return passed(
+        std::to_string(events) +
+        " events (every controller on all 16 channels, junk, sysex up to 70000 bytes) while rendering: "
+        "no crash, no parameter moved; learning is offered only by the panel and the product keeps no "
+        "controller map in its state, so there is no learnt mapping to restore");
 }
 
 } // namespace velmoranmc

@@ -34,11 +34,14 @@ bool measureModelCeiling(const ValidationContext& context, const Signal& input, 
             for (const char* top : {"OGn", "DGn"})
                 setByIdentifier(unit, (top + s).c_str(), bound(unit, (top + s).c_str(), true).value_or(0));
             for (const char* bottom : {"OTh", "DTh"})
-                setByIdentifier(unit, (bottom + s).c_str(), bound(unit, (bottom + s).c_str(), false).value_or(0));
+                setByIdentifier(unit, (bottom + s).c_str(),
+                                bound(unit, (bottom + s).c_str(), false).value_or(0));
             setByIdentifier(unit, ("Tra" + s).c_str(), static_cast<float>(transformer));
         }
         Signal output;
-        if (!unit.renderAll(input, nullptr, output, [&] { return layout.maxFrames; }, error)) return false;
+        if (!unit.renderAll(
+                input, nullptr, output, [&] { return layout.maxFrames; }, error))
+            return false;
         out.loudestPeak = std::max(out.loudestPeak, takeCensus(output).peak);
     }
     out.ceiling = 2.0f * out.loudestPeak;

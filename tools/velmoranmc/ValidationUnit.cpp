@@ -9,8 +9,8 @@ bool ValidationUnit::open(const std::optional<std::string>& folder, const UnitLa
                           ToolError& error) {
     layout_ = layout;
     if (!host_.open(folder, error) || !host_.describeParameters(parameters_, error)) return false;
-    return host_.prepare(layout.sampleRate, layout.inputs, layout.outputs, layout.keyChannels, layout.maxFrames,
-                         error);
+    return host_.prepare(layout.sampleRate, layout.inputs, layout.outputs, layout.keyChannels,
+                         layout.maxFrames, error);
 }
 
 std::vector<size_t> ValidationUnit::writableParameters() const {
@@ -33,9 +33,10 @@ bool ValidationUnit::renderBlock(const Signal& input, const Signal* key, Signal&
     for (uint32_t c = 0; c < count(output.size()); ++c)
         outputs[c] = output[c].data() + position;
     const InputFeed mainFeed{mainChannels.data(), count(input.size()), frames};
-    const InputFeed keyFeed{key != nullptr ? keyChannels.data() : nullptr, key != nullptr ? count(key->size()) : 0,
-                            frames};
-    const bool rendered = host_.render(sampleTime_, frames, mainFeed, keyFeed, outputs.data(), error, lendBuffers);
+    const InputFeed keyFeed{key != nullptr ? keyChannels.data() : nullptr,
+                            key != nullptr ? count(key->size()) : 0, frames};
+    const bool rendered =
+        host_.render(sampleTime_, frames, mainFeed, keyFeed, outputs.data(), error, lendBuffers);
     sampleTime_ += frames;
     return rendered;
 }
