@@ -1,7 +1,7 @@
 #include "ToolFixture.h"
 
 // The validator run as a user runs it: on this build's component, and on one whose render puts a
-// NaN into every block.
+// NaN into every block and allocates.
 class Validate : public ToolTest {
 protected:
     static bool contains(const std::string& text, const std::string& part) {
@@ -25,6 +25,9 @@ TEST_F(Validate, ABrokenRenderFailsNamingTheChecksAndHowToRerunThem) {
                                         (contains(line, "NaN") || contains(line, "non-finite")));
         EXPECT_TRUE(failedLine) << title << "\n" << result.out;
     }
+    // The interposer the tool loads sees the broken render's allocations.
+    EXPECT_TRUE(contains(result.out, "  FAIL render thread")) << result.out;
+    EXPECT_TRUE(contains(result.out, "allocations and 0 waits on the render thread")) << result.out;
     // A check that never looks at audio passes.
     EXPECT_TRUE(contains(result.out, "  ok   parameters")) << result.out;
     EXPECT_TRUE(

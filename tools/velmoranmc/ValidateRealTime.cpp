@@ -137,11 +137,11 @@ CheckOutcome checkRenderThread(const ValidationContext& context) {
         }
         renderer.finish();
         CFRelease(state);
-        if (!renderer.problem().empty()) return failed(renderer.problem());
         if (renderer.allocations() != 0 || renderer.waits() != 0)
             return failed(std::to_string(renderer.allocations()) + " allocations and " +
                           std::to_string(renderer.waits()) + " waits on the render thread in " +
-                          std::to_string(renderer.blocks()) + " blocks");
+                          std::to_string(renderer.blocks() + 1) + " blocks");
+        if (!renderer.problem().empty()) return failed(renderer.problem());
         return passed(
             std::to_string(renderer.blocks()) + " blocks with MIDI, the key input and " +
             std::to_string(rounds) +
