@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "FuzzAdapterUnit.h"
 #include "sdk/corefoundation/CoreFoundation.h"
@@ -44,8 +45,8 @@ CFPropertyListRef dictionaryFrom(const uint8_t* data, size_t size) {
         CFDictionarySetValue(dictionary, CFSTR("data"), bytes);
         CFRelease(bytes);
     }
-    CFStringRef name = CFStringCreateWithBytes(nullptr, data, static_cast<CFIndex>(start < 8 ? start : 8),
-                                               kCFStringEncodingUTF8, false);
+    const std::string text(reinterpret_cast<const char*>(data), start < 8 ? start : 8);
+    CFStringRef name = CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);
     if (name != nullptr) {
         CFDictionarySetValue(dictionary, CFSTR("name"), name);
         CFRelease(name);
