@@ -1,12 +1,13 @@
 // Property lists from files: .aupreset files and preference files. Any bytes are read or refused;
-// what reads writes again in both formats and reads back equal; a preference file of these bytes
-// answers the product's preference reads without fault.
+// what reads writes again in both formats and reads back to the same bytes; a preference file of
+// these bytes answers the product's preference reads without fault.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "framework/platform/TQPlatform.h"
@@ -26,14 +27,25 @@ std::string preferenceFile() {
     return path;
 }
 
+bool sameBytes(CFDataRef a, CFDataRef b) {
+    return CFDataGetLength(a) == CFDataGetLength(b) &&
+           std::memcmp(CFDataGetBytePtr(a), CFDataGetBytePtr(b), static_cast<size_t>(CFDataGetLength(a))) ==
+               0;
+}
+
+// Written, read back and written again, a list gives the same bytes (the stand-in compares
+// containers by identity, so the bytes are the measure).
 void roundTrip(CFPropertyListRef list) {
     for (CFPropertyListFormat format : {kCFPropertyListXMLFormat_v1_0, kCFPropertyListBinaryFormat_v1_0}) {
         CFDataRef written = CFPropertyListCreateData(nullptr, list, format, 0, nullptr);
         if (written == nullptr) continue; // not every readable list is writable (e.g. too deep)
         CFPropertyListRef again = CFPropertyListCreateWithData(nullptr, written, 0, nullptr, nullptr);
-        CFRelease(written);
-        if (again == nullptr || !CFEqual(list, again)) std::abort();
+        if (again == nullptr) std::abort();
+        CFDataRef rewritten = CFPropertyListCreateData(nullptr, again, format, 0, nullptr);
+        if (rewritten == nullptr || !sameBytes(written, rewritten)) std::abort();
+        CFRelease(rewritten);
         CFRelease(again);
+        CFRelease(written);
     }
 }
 
