@@ -171,8 +171,8 @@ CheckOutcome checkEditorWhileRendering(const ValidationContext& context) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char text[160];
     std::snprintf(text, sizeof text,
-                  "opened and closed %d times headless in %.1f s while %ld blocks rendered", openings,
-                  seconds, renderer.blocks());
+                  "opened and closed %d times headless in %.0f ms while %ld blocks rendered", openings,
+                  seconds * 1000.0, renderer.blocks());
     return passed(text);
 }
 
