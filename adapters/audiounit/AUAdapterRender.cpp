@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "adapters/audiounit/AUAdapter.h"
@@ -230,6 +231,13 @@ OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const Audi
             }
         }
         if (processed) {
+#ifdef VMC_BROKEN_RENDER
+            // A build broken on purpose, for the validator's own test: a NaN and an allocation in
+            // every block.
+            outputs[0][frames - 1] = std::numeric_limits<float>::quiet_NaN();
+            float* volatile allocated = new float[1];
+            delete[] allocated;
+#endif
             // The effect fills as many outputs as it has inputs: a mono signal goes to both sides.
             if (effect_->getNumInputChannels() == 1 && effect_->getNumOutputChannels() == 2 && stride >= 2)
                 std::memcpy(outputs[1], outputs[0], sizeof(float) * inNumberFrames);

@@ -70,18 +70,22 @@ void formatParameterValue(const ParameterInfo& info, int32_t step, float value, 
 float parseVUReferenceText(const char* text) {
     if (text == nullptr) return -1.0f;
     bool negative = false;
+    bool digits = false;
     double number = 0.0;
     double divisor = 0.0;
     for (const char* c = text; *c != 0; ++c) {
         if (*c == '-') {
             negative = true;
         } else if (*c >= '0' && *c <= '9') {
+            digits = true;
             number = 10.0 * number + (*c - '0');
             divisor *= 10.0;
         } else if (*c == '.' || *c == ',') {
             divisor = 1.0;
         }
     }
+    // The text shown for the bottom of the range ("-oo dB") reads back as the bottom, not as 0 dB.
+    if (negative && !digits && std::strstr(text, "oo") != nullptr) return 0.0f;
     double decibels = number / (divisor > 1.0 ? divisor : 1.0);
     if (negative) decibels = -decibels;
     // Runs of digits too long for a double give no usable level.

@@ -2,7 +2,7 @@
 
 #include "ConcurrentSession.h"
 #include "RenderHost.h"
-#include "RenderThreadCounters.h"
+#include "tools/rendercounters/RenderThreadCounters.h"
 
 // The component binary binds to the counting functions of this executable, so the render path
 // can be shown to allocate nothing and never wait.

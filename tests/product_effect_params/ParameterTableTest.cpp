@@ -229,9 +229,11 @@ TEST_F(ParameterTableTest, VUReferenceTextParser) {
         const char* text;
         float expected;
     };
+    // "-oo", the text of the bottom of the range, reads back as the bottom.
     const Row rows[] = {
-        {"-14", minus14},       {"-14 dB", minus14},    {"14-", minus14},  {"+3", 1.0f},   {"0", 1.0f},
-        {"-14,5", minus14half}, {"-14.5", minus14half}, {"-6.0206", 0.5f}, {"-400", 0.0f},
+        {"-14", minus14}, {"-14 dB", minus14},    {"14-", minus14},       {"+3", 1.0f},
+        {"0", 1.0f},      {"-14,5", minus14half}, {"-14.5", minus14half}, {"-6.0206", 0.5f},
+        {"-400", 0.0f},   {"-oo", 0.0f},          {"-oo dB", 0.0f},       {"oo", 1.0f},
     };
     for (const Row& row : rows)
         EXPECT_NEAR(effect->parseParameterText(kVUReferenceLevel, row.text), row.expected, 1e-6f) << row.text;

@@ -1,5 +1,6 @@
 #include "tools/velmoranmc/CommandLine.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace velmoranmc {
@@ -15,7 +16,13 @@ enum Option : unsigned {
     kOptComponents = 1u << 6,
     kOptInput = 1u << 7,
     kOptAt = 1u << 8,
+    kOptQuick = 1u << 9,
+    kOptSeed = 1u << 10,
+    kOptCheck = 1u << 11,
 };
+
+// Options that take no value.
+constexpr unsigned kFlags = kOptQuick;
 
 struct SubcommandRule {
     const char* name;
@@ -36,6 +43,7 @@ constexpr SubcommandRule kSubcommands[] = {
      kOptPreset | kOptState | kOptSet | kOptInput | kOptAt | kOptComponents, 1, 1, "OUT.png"},
     {"gui", Subcommand::Gui, kOptPreset | kOptState | kOptSet | kOptInput | kOptSaveState | kOptComponents, 0,
      0, ""},
+    {"validate", Subcommand::Validate, kOptComponents | kOptQuick | kOptSeed | kOptCheck, 0, 0, ""},
 };
 
 struct OptionSpec {
@@ -53,7 +61,22 @@ constexpr OptionSpec kOptions[] = {
     {"components", kOptComponents},
     {"input", kOptInput},
     {"at", kOptAt},
+    {"quick", kOptQuick},
+    {"seed", kOptSeed},
+    {"check", kOptCheck},
 };
+
+// A seed: a whole number from 0 to 2^64 - 1.
+bool parseSeed(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno != 0) return false;
+    out = value;
+    return true;
+}
 
 bool parseBlockSize(const std::string& text, uint32_t& out) {
     if (text.empty() || text.size() > 9) return false;
@@ -108,9 +131,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
     for (const SubcommandRule& candidate : kSubcommands)
         if (first == candidate.name) rule = &candidate;
     if (rule == nullptr)
-        return error.set(kExitUsage,
-                         "unknown command '" + first +
-                             "'; the commands are render, params, presets, info, demo, screenshot and gui");
+        return error.set(
+            kExitUsage,
+            "unknown command '" + first +
+                "'; the commands are render, params, presets, info, demo, screenshot, gui and validate");
     out.subcommand = rule->subcommand;
 
     bool optionsEnded = false;
@@ -143,7 +167,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
             if (name == candidate.name) option = &candidate;
         if (option == nullptr || (rule->options & option->option) == 0)
             return error.set(kExitUsage, "unknown option '--" + name + "' for " + rule->name);
-        if (!value) {
+        if ((option->option & kFlags) != 0) {
+            if (value) return error.set(kExitUsage, "--" + name + " takes no value");
+            value = "";
+        } else if (!value) {
             if (i + 1 >= arguments.size()) return error.set(kExitUsage, "--" + name + " needs a value");
             value = arguments[++i];
         }
@@ -179,6 +206,22 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& ou
             if (!parseBlockSize(*value, out.blockSize))
                 return error.set(kExitUsage, "--block takes a whole number of frames from 1 to " +
                                                  std::to_string(kMaxBlockSize) + ", not '" + *value + "'");
+            break;
+        case kOptQuick:
+            out.quick = true;
+            break;
+        case kOptSeed: {
+            uint64_t seed = 0;
+            if (out.seed) return error.set(kExitUsage, "--seed is given twice");
+            if (!parseSeed(*value, seed))
+                return error.set(kExitUsage,
+                                 "--seed takes a whole number from 0 to 18446744073709551615, not '" +
+                                     *value + "'");
+            out.seed = seed;
+            break;
+        }
+        case kOptCheck:
+            if (!storeOnce(out.check, name, *value, error)) return false;
             break;
         case kOptSet:
             if (value->find('=') == std::string::npos || value->front() == '=')
@@ -216,6 +259,7 @@ const char* usageText() {
            "                    [--set PARAM=VALUE ...] [--input FILE [--at SECONDS]]\n"
            "  velmoranmc gui [--preset NAME|NUMBER] [--state FILE.aupreset] [--set PARAM=VALUE ...]\n"
            "                    [--input FILE] [--save-state FILE.aupreset]\n"
+           "  velmoranmc validate [--quick] [--seed N] [--check NAME]\n"
            "Every command takes --components DIR: the folder holding VelmoranMC.component\n"
            "(default: the bundle of this build, then the user's Audio/Plug-Ins/Components).\n"
            "\n"
@@ -244,6 +288,15 @@ const char* usageText() {
            "        plays FILE through the unit in a loop at real-time pace (nothing is heard), so the\n"
            "        meters move. Closing the window, Ctrl-C or SIGTERM ends it; --save-state then\n"
            "        writes the state the panel left.\n"
+           "validate opens the component as a host does and checks the plug-in contract: opening and\n"
+           "        closing, parameters, every sample rate and block size, random block sizes against one\n"
+           "        block, format changes, random automation, subnormals and NaN bursts, clicks in\n"
+           "        parameter sweeps, bypass and in-place rendering, state and presets, MIDI junk, channel\n"
+           "        layouts, no allocation or wait on the render thread, and the editor opened while\n"
+           "        rendering. One line per check, then \"N passed, M failed\"; exit status 1 when any\n"
+           "        failed, with the command that reruns it. --quick samples the long checks (well under\n"
+           "        a minute), --seed repeats the random parts, --check runs one check. The render-thread\n"
+           "        check runs under the interposer this build made (VMC_RENDER_COUNTERS names another).\n"
            "\n"
            "PARAM is an identifier (DRa1, kMix), an index (0-30) or a name (\"Discrete Ratio 1\").\n"
            "VALUE is one of the texts the parameter shows (4:1, Iron, \"Dual Mono\", \"-12 dB\", 50 %)\n"

@@ -9,7 +9,7 @@
 
 namespace velmoranmc {
 
-enum class Subcommand { Help, Version, Render, Params, Presets, Info, Demo, Screenshot, Gui };
+enum class Subcommand { Help, Version, Render, Params, Presets, Info, Demo, Screenshot, Gui, Validate };
 
 struct CommandLine {
     Subcommand subcommand = Subcommand::Help;
@@ -23,6 +23,9 @@ struct CommandLine {
     std::optional<std::string> inputFile;
     std::optional<double> atSeconds; // finite, not negative
     uint32_t blockSize = 512;
+    bool quick = false;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> check;
 };
 
 constexpr uint32_t kMaxBlockSize = 8192;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <set>
 
 #include "sdk/audiounit/AudioComponentRegistry.h"
 #include "sdk/corefoundation/CoreFoundation.h"
@@ -26,6 +27,16 @@ OSStatus getGlobal(AudioUnit unit, AudioUnitPropertyID id, T& out, AudioUnitElem
     const OSStatus status = AudioUnitGetProperty(unit, id, kAudioUnitScope_Global, element, &out, &size);
     if (status == noErr && size != sizeof(T)) return kAudioUnitErr_InvalidPropertyValue;
     return status;
+}
+
+// The registry adds a bundle once per process: a folder that held components keeps them for later
+// opens (the validator opens many instances).
+bool scanFolderOnce(const std::string& folder) {
+    static std::set<std::string> scanned;
+    if (scanned.count(folder) != 0) return true;
+    if (AudioComponentRegistryScanFolder(folder.c_str()) == 0) return false;
+    scanned.insert(folder);
+    return true;
 }
 
 std::string fourCharCode(OSType code) {
@@ -99,7 +110,7 @@ bool UnitHost::open(const std::optional<std::string>& folder, ToolError& error) 
     if (folder) {
         if (!isExistingFolder(*folder))
             return error.set(kExitComponent, "--components '" + *folder + "' is not a folder");
-        if (AudioComponentRegistryScanFolder(folder->c_str()) == 0)
+        if (!scanFolderOnce(*folder))
             return error.set(kExitComponent, "no component bundle (*.component) in '" + *folder + "'");
         searchedFolders_ = "'" + *folder + "'";
     } else {
@@ -428,21 +439,22 @@ OSStatus UnitHost::feedInput(void* refCon, AudioUnitRenderActionFlags*, const Au
 }
 
 bool UnitHost::render(int64_t sampleTime, uint32_t frames, const InputFeed& main, const InputFeed& key,
-                      float* const* outputs, ToolError& error) {
+                      float* const* outputs, ToolError& error, bool lendBuffers) {
     main_ = main;
     key_ = key;
     auto* list = reinterpret_cast<AudioBufferList*>(outputList_.data());
     list->mNumberBuffers = outputChannels_;
     for (uint32_t c = 0; c < outputChannels_; ++c) {
         list->mBuffers[c].mNumberChannels = 1;
-        list->mBuffers[c].mDataByteSize = frames * static_cast<UInt32>(sizeof(float));
-        list->mBuffers[c].mData = outputs[c];
+        list->mBuffers[c].mDataByteSize = lendBuffers ? frames * static_cast<UInt32>(sizeof(float)) : 0;
+        list->mBuffers[c].mData = lendBuffers ? outputs[c] : nullptr;
     }
     AudioTimeStamp timeStamp{};
     timeStamp.mSampleTime = static_cast<Float64>(sampleTime);
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
     AudioUnitRenderActionFlags flags = 0;
     const OSStatus status = AudioUnitRender(unit_, &flags, &timeStamp, 0, frames, list);
+    lastRenderStatus_ = status;
     if (status != noErr)
         return error.set(kExitFailure, "rendering failed at frame " + std::to_string(sampleTime) + ": " +
                                            statusText(status));
@@ -453,6 +465,18 @@ bool UnitHost::render(int64_t sampleTime, uint32_t frames, const InputFeed& main
         if (data != outputs[c]) std::memcpy(outputs[c], data, frames * sizeof(float));
     }
     return true;
+}
+
+void UnitHost::uninitialize() {
+    if (!initialized_) return;
+    AudioUnitUninitialize(unit_);
+    initialized_ = false;
+}
+
+OSStatus UnitHost::initialize() {
+    const OSStatus status = AudioUnitInitialize(unit_);
+    initialized_ = initialized_ || status == noErr;
+    return status;
 }
 
 void UnitHost::pumpRunLoop() {

@@ -69,9 +69,15 @@ public:
     // Formats, maximum frames, input callbacks and initialisation. keyChannels 0: no key input.
     bool prepare(double sampleRate, uint32_t inputChannels, uint32_t outputChannels, uint32_t keyChannels,
                  uint32_t maxFrames, ToolError& error);
-    // Renders one block; `main` and `key` must stay valid during the call.
+    // Renders one block; `main` and `key` must stay valid during the call. Without lent buffers the
+    // unit renders into its own (in place where it can) and the result is copied to `outputs`.
     bool render(int64_t sampleTime, uint32_t frames, const InputFeed& main, const InputFeed& key,
-                float* const* outputs, ToolError& error);
+                float* const* outputs, ToolError& error, bool lendBuffers = true);
+    // The status of the last render call.
+    OSStatus lastRenderStatus() const { return lastRenderStatus_; }
+    // Back to the uninitialised state, where formats and maximum frames may change, and again.
+    void uninitialize();
+    OSStatus initialize();
     // Lets the unit's timers run, as a host's main loop does between render calls.
     void pumpRunLoop();
 
@@ -92,6 +98,7 @@ private:
     uint32_t componentVersion_ = 0;
     std::string searchedFolders_;
     uint32_t outputChannels_ = 0;
+    OSStatus lastRenderStatus_ = noErr;
     InputFeed main_{}, key_{};
     std::vector<uint8_t> outputList_; // AudioBufferList storage
 };

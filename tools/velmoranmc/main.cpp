@@ -8,6 +8,7 @@
 #include "tools/velmoranmc/ListCommands.h"
 #include "tools/velmoranmc/RenderCommand.h"
 #include "tools/velmoranmc/ScreenshotCommand.h"
+#include "tools/velmoranmc/ValidateCommand.h"
 
 #ifndef VMC_TOOL_VERSION_TEXT
 #define VMC_TOOL_VERSION_TEXT "unknown"
@@ -17,7 +18,7 @@ using namespace velmoranmc;
 
 namespace {
 
-bool dispatch(const CommandLine& command, ToolError& error) {
+bool dispatch(const CommandLine& command, const std::vector<std::string>& arguments, ToolError& error) {
     SettingsRequest settings;
     settings.preset = command.preset;
     settings.stateFile = command.stateFile;
@@ -64,6 +65,15 @@ bool dispatch(const CommandLine& command, ToolError& error) {
         request.saveStateFile = command.saveStateFile;
         return runGui(request, error);
     }
+    case Subcommand::Validate: {
+        ValidateRequest request;
+        request.componentsFolder = command.componentsFolder;
+        request.quick = command.quick;
+        request.seed = command.seed;
+        request.check = command.check;
+        request.arguments = arguments;
+        return runValidate(request, error);
+    }
     }
     return error.set(kExitUsage, "unknown command");
 }
@@ -74,7 +84,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     CommandLine command;
     ToolError error;
-    if (!parseCommandLine(arguments, command, error) || !dispatch(command, error)) {
+    if (!parseCommandLine(arguments, command, error) || !dispatch(command, arguments, error)) {
         std::fflush(stdout);
         // One line, whatever the message held.
         for (char& c : error.message)

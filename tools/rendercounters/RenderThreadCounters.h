@@ -1,9 +1,10 @@
 #pragma once
 
 // Counts what a thread must never do while it renders: allocate, and call what can wait (mutex
-// locks, condition waits, sleeps). The functions are replaced in this executable, which exports
-// them, so the component binary it opens is counted too. Only the thread between start and stop
-// counts.
+// locks, condition waits, sleeps). The functions are replaced in the executable that compiles this
+// in and exports them, or in every binary of a process that preloads the shared library built from
+// it, so the component binary the host opens is counted too. Only the thread between start and
+// stop counts.
 namespace RenderThreadCounters {
 
 struct Counts {
