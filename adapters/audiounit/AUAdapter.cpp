@@ -26,7 +26,6 @@ AUAdapter::AUAdapter(AudioComponentInstance inInstance)
     // The host interface checks indices against N from the first notification on.
     numParameters_ = effect_->getNumParameters() > 0 ? effect_->getNumParameters() : 0;
     numMeters_ = effect_->getNumOutputParameters() > 0 ? effect_->getNumOutputParameters() : 0;
-    deferredChanges_.reset(new std::atomic<uint8_t>[numParameters_ > 0 ? numParameters_ : 1]());
     effect_->attachHost(hostInterface_.get());
 
     buildFactoryPresetList();

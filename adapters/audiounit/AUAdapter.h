@@ -32,6 +32,7 @@ public:
     // Base class operations, in the order of the base classes.
     OSStatus Version() override;
     OSStatus Initialize() override;
+    void Cleanup() override;
     OSStatus Reset(AudioUnitScope inScope, AudioUnitElement inElement) override;
     OSStatus GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
                              UInt32& outDataSize, bool& outWritable) override;
@@ -121,7 +122,6 @@ private:
     OSStatus setBypassProperty(const void* inData, UInt32 inDataSize);
     OSStatus setHostIdentifier(const void* inData, UInt32 inDataSize);
     void announceValueChange(int32_t index);
-    void flushDeferredParameterChanges();
     OSStatus copyBusToOutput(UInt32 bus, UInt32 frames);
     void pollHostTime();
     void followHostTransport(bool treatFailureAsPlaying);
@@ -155,8 +155,11 @@ private:
     };
 
     std::function<void()> closeViewCallback_;
+    // The timer's (main thread); only its sample time is used.
     AudioTimeStamp timerTimeStamp_{};
+    // The render thread's; its sample time reaches the timer through renderSampleTime_.
     AudioTimeStamp renderTimeStamp_{};
+    std::atomic<Float64> renderSampleTime_{0.0};
     std::unique_ptr<AUAdapterHostInterface> hostInterface_;
     std::unique_ptr<TQDefaultHostInterface> displayHostInterface_;
     CFStringRef hostName_ = nullptr;
@@ -165,7 +168,10 @@ private:
     std::unique_ptr<TQEffectInterface> effect_;
     std::unique_ptr<TQEffectInterface> displayEffect_;
     TQMidiInterface* midi_ = nullptr;
+    // Held (never waited for) while a host write runs, naming the thread that writes: the effect's
+    // echo of that write is not sent back. A write that finds it busy goes through unguarded.
     std::unique_ptr<TQMutex> parameterLock_;
+    std::atomic<pthread_t> hostWriteThread_{};
     int32_t numFactoryPresets_ = 0;
     int32_t numParameters_ = 0;
     int32_t numMeters_ = 0;
@@ -180,19 +186,18 @@ private:
     // Bus buffers allocated (each of allocatedFrames_ floats).
     int32_t allocatedBusBuffers_ = 0;
     std::atomic<int32_t> lastHostSetParameter_{-1};
-    bool resetDuringSilence_ = false;
-    bool transportPlaying_ = false;
-    double lastTempo_ = 0.0;
-    float lastTimeSigNumerator_ = 0.0f;
-    UInt32 lastTimeSigDenominator_ = 0;
-    double lastBeatPosition_ = 0.0;
+    // Shared by the render thread and the timer: each decision is one atomic exchange.
+    std::atomic<bool> resetDuringSilence_{false};
+    std::atomic<bool> transportPlaying_{false};
+    std::atomic<double> lastTempo_{0.0};
+    // Numerator's float bits in the high half, denominator in the low half.
+    std::atomic<uint64_t> lastTimeSignature_{0};
+    std::atomic<double> lastBeatPosition_{0.0};
     CFRunLoopTimerRef timer_ = nullptr;
     AUAdapterTimerContext* timerContext_ = nullptr;
     std::unique_ptr<float[]> busBuffers_[kMaxBusBuffers];
-    bool firstRenderPending_ = true;
+    std::atomic<bool> firstRenderPending_{true};
 
-    // Changes the effect announced while the host's own write ran; sent once the lock is free.
-    std::unique_ptr<std::atomic<uint8_t>[]> deferredChanges_;
     // The (input, output) pairs the effect accepts, when it does not accept every square one.
     AUChannelInfo channelInfos_[64]{};
     UInt32 numChannelInfos_ = 0;

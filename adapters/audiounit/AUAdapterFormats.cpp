@@ -1,12 +1,13 @@
-#include <cmath>
-
 #include "adapters/audiounit/AUAdapter.h"
+#include "framework/dsp/TQDSPFloatHost.h"
 #include "sdk/audiounit/base/AUStatus.h"
 
 namespace {
 
-// Sample rates above this are no audio rate and could not be held by the effect's float.
-constexpr Float64 kMaxSampleRate = 1.0e7;
+// The rates the circuit model is made for; its filters and time constants are meaningless far
+// outside them.
+constexpr Float64 kMinSampleRate = 8000.0;
+constexpr Float64 kMaxSampleRate = 768000.0;
 
 } // namespace
 
@@ -46,16 +47,20 @@ OSStatus AUAdapter::Initialize() {
         if (busName != nullptr) CFRelease(busName);
     }
     if ((flags & kTQFeatureGenerator) == 0) Reset(kAudioUnitScope_Global, 0);
+    // From here on the host may render at any time.
+    if (dspHost_ != nullptr) dspHost_->setRenderingPossible(true);
     return noErr;
+}
+
+void AUAdapter::Cleanup() {
+    if (dspHost_ != nullptr) dspHost_->setRenderingPossible(false);
+    AUMIDIEffectBase::Cleanup();
 }
 
 OSStatus AUAdapter::Reset(AudioUnitScope, AudioUnitElement) {
     effect_->reset();
-    resetDuringSilence_ = true;
-    if (transportPlaying_) {
-        effect_->transportStopped();
-        transportPlaying_ = false;
-    }
+    resetDuringSilence_.store(true);
+    if (transportPlaying_.exchange(false)) effect_->transportStopped();
     SetLastRenderSampleTime(-1.0);
     return noErr;
 }
@@ -76,8 +81,7 @@ OSStatus AUAdapter::ChangeStreamFormat(AudioUnitScope inScope, AudioUnitElement 
         (format.mFormatFlags & kAudioFormatFlagIsNonInterleaved) == 0 ||
         (format.mFormatFlags & kAudioFormatFlagIsFloat) == 0 || format.mBytesPerFrame != 4 ||
         format.mChannelsPerFrame == 0 || format.mChannelsPerFrame > static_cast<UInt32>(kMaxChannelsPerBus) ||
-        !std::isfinite(format.mSampleRate) || format.mSampleRate <= 0.0 ||
-        format.mSampleRate > kMaxSampleRate)
+        !(format.mSampleRate >= kMinSampleRate && format.mSampleRate <= kMaxSampleRate))
         return kAudioUnitErr_FormatNotSupported;
     const auto sampleRate = static_cast<float>(format.mSampleRate);
     if (sampleRate != effect_->getSampleRate())

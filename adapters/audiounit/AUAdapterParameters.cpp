@@ -6,27 +6,29 @@
 
 namespace {
 
-// The adapter whose host write runs on this thread, if any (see SetParameter).
-thread_local const AUAdapter* tWritingAdapter = nullptr;
-
 float sanitisedNormalised(float value) {
     if (!(value >= 0.0f)) return 0.0f;
     return value > 1.0f ? 1.0f : value;
 }
 
+// The host-write guard. Host writes may come from the render thread (automation, MIDI controllers),
+// so the lock is only tried: a write that finds it busy goes through without the guard, and at worst
+// the effect's echo of it reaches the listeners.
 class HostWriteScope {
 public:
-    HostWriteScope(TQMutex& lock, const AUAdapter* adapter, std::atomic<int32_t>& lastHostSet, int32_t id)
-        : lock_(lock), lastHostSet_(lastHostSet) {
-        lock_.lock();
-        tWritingAdapter = adapter;
+    HostWriteScope(TQMutex& lock, std::atomic<pthread_t>& writer, std::atomic<int32_t>& lastHostSet,
+                   int32_t id)
+        : lock_(lock), writer_(writer), lastHostSet_(lastHostSet), held_(lock.tryLock()) {
+        if (!held_) return;
         lastHostSet_.store(id);
+        writer_.store(pthread_self());
     }
     ~HostWriteScope() {
+        if (!held_) return;
         // The host's write has gone through: later changes of the same parameter by the
         // effect are the effect's and reach the host.
+        writer_.store(pthread_t{});
         lastHostSet_.store(-1);
-        tWritingAdapter = nullptr;
         lock_.unlock();
     }
     HostWriteScope(const HostWriteScope&) = delete;
@@ -34,7 +36,9 @@ public:
 
 private:
     TQMutex& lock_;
+    std::atomic<pthread_t>& writer_;
     std::atomic<int32_t>& lastHostSet_;
+    const bool held_;
 };
 
 } // namespace
@@ -86,29 +90,18 @@ OSStatus AUAdapter::SetParameter(AudioUnitParameterID inID, AudioUnitScope inSco
     const auto index = static_cast<int32_t>(inID);
     const float normalised = fromHostValue(index, inValue);
     {
-        // Only the write itself runs under the lock; what the effect announces meanwhile is
-        // sent to the host's listeners once it is released.
-        HostWriteScope scope(*parameterLock_, this, lastHostSetParameter_, index);
+        HostWriteScope scope(*parameterLock_, hostWriteThread_, lastHostSetParameter_, index);
         effect_->setParameter(index, normalised, true);
     }
-    flushDeferredParameterChanges();
     return globals->SetParameter(inID, inValue);
 }
 
 void AUAdapter::parameterChangedByEffect(int32_t index) {
     if (index < 0 || index >= numParameters_) return;
-    if (tWritingAdapter == this) {
-        // The host's own write is not echoed back to it.
-        if (index == lastHostSetParameter_.load()) return;
-        deferredChanges_[index].store(1);
+    // The host's own write is not echoed back to it.
+    if (pthread_equal(hostWriteThread_.load(), pthread_self()) != 0 && index == lastHostSetParameter_.load())
         return;
-    }
     announceValueChange(index);
-}
-
-void AUAdapter::flushDeferredParameterChanges() {
-    for (int32_t i = 0; i < numParameters_; ++i)
-        if (deferredChanges_[i].exchange(0) != 0) announceValueChange(i);
 }
 
 void AUAdapter::announceValueChange(int32_t index) {

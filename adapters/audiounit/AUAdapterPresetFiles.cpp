@@ -15,6 +15,9 @@ namespace {
 constexpr size_t kMaxLibraryPath = 1024;
 constexpr size_t kMaxNameBytes = 63;
 constexpr uint32_t kFolderMode = 0755;
+// The user's data folder is private when it has to be made (as the XDG rules ask), and so is
+// any missing folder above it.
+constexpr uint32_t kDataFolderMode = 0700;
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -33,6 +36,16 @@ bool writeXMLPropertyList(CFPropertyListRef list, const std::string& path) {
     CFRelease(url);
     CFRelease(xml);
     return written;
+}
+
+// Makes each missing folder of an absolute path, from the top down; folders already there are
+// left as they are.
+void makeMissingFolders(const std::string& path, uint32_t mode) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (!exists(prefix)) makeDirectory(prefix.c_str(), mode);
+        if (slash == std::string::npos) return;
+    }
 }
 
 } // namespace
@@ -74,6 +87,7 @@ void AUAdapter::writeFactoryPresetFiles() {
     if (count == 0) return;
     std::string folder = AUUserLibraryFolder();
     if (folder.empty() || folder.size() > kMaxLibraryPath) return;
+    makeMissingFolders(folder, kDataFolderMode);
 
     // Level by level; a folder that is there already, or cannot be made, is passed over (the
     // writes below then fail quietly).

@@ -14,6 +14,29 @@ namespace {
 
 constexpr AudioUnitRenderActionFlags kSilence = kAudioUnitRenderAction_OutputIsSilence;
 
+// While it lives, the calling thread is the DSP host's render thread: the effect's notifications
+// from inside the render call write the fields at once.
+class RenderThreadScope {
+public:
+    explicit RenderThreadScope(TQDSPFloatHost* dsp) : dsp_(dsp) {
+        if (dsp_ != nullptr) dsp_->beginRender();
+    }
+    ~RenderThreadScope() {
+        if (dsp_ != nullptr) dsp_->endRender();
+    }
+    RenderThreadScope(const RenderThreadScope&) = delete;
+    RenderThreadScope& operator=(const RenderThreadScope&) = delete;
+
+private:
+    TQDSPFloatHost* dsp_;
+};
+
+uint64_t packTimeSignature(Float32 numerator, UInt32 denominator) {
+    uint32_t bits;
+    std::memcpy(&bits, &numerator, sizeof bits);
+    return (static_cast<uint64_t>(bits) << 32) | denominator;
+}
+
 } // namespace
 
 int32_t AUAdapter::busStride() {
@@ -108,28 +131,26 @@ void AUAdapter::followHostTransport(bool treatFailureAsPlaying) {
     const OSStatus status = CallHostTransportState(&playing, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (status != noErr && !treatFailureAsPlaying) return;
     if (status != noErr || playing) {
-        if (!transportPlaying_) {
-            effect_->transportStarted();
-            transportPlaying_ = true;
-        }
-    } else if (transportPlaying_) {
+        if (!transportPlaying_.exchange(true)) effect_->transportStarted();
+    } else if (transportPlaying_.exchange(false)) {
         effect_->transportStopped();
-        transportPlaying_ = false;
     }
 }
 
 OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
                            UInt32 inNumberFrames) {
+    const RenderThreadScope renderThread(dspHost_.get());
     renderTimeStamp_ = inTimeStamp;
+    renderSampleTime_.store(inTimeStamp.mSampleTime);
     const uint32_t features = effect_->getFeatureFlags();
     const bool generator = (features & kTQFeatureGenerator) != 0;
     const bool keyInput = (features & kTQFeatureKeyInput) != 0;
     const int32_t buses = renderedBusCount();
     const auto frames = static_cast<int32_t>(inNumberFrames);
 
-    if (firstRenderPending_) {
+    if (firstRenderPending_.load()) {
         effect_->reset();
-        firstRenderPending_ = false;
+        firstRenderPending_.store(false);
     }
     if (generator && midi_ != nullptr) midi_->sendAllNotesOff();
 
@@ -217,12 +238,9 @@ OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const Audi
             zeroOutputs(outputs, outputCount, inNumberFrames);
             ioActionFlags |= kSilence;
         }
-        resetDuringSilence_ = false;
+        resetDuringSilence_.store(false);
     } else if (frames > 0) {
-        if (!resetDuringSilence_) {
-            effect_->reset();
-            resetDuringSilence_ = true;
-        }
+        if (!resetDuringSilence_.exchange(true)) effect_->reset();
         zeroOutputs(outputs, outputCount, inNumberFrames);
     }
 
@@ -231,8 +249,9 @@ OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const Audi
 }
 
 bool AUAdapter::renderTimeAdvanced() {
-    if (renderTimeStamp_.mSampleTime == timerTimeStamp_.mSampleTime) return false;
-    timerTimeStamp_ = renderTimeStamp_;
+    const Float64 rendered = renderSampleTime_.load();
+    if (rendered == timerTimeStamp_.mSampleTime) return false;
+    timerTimeStamp_.mSampleTime = rendered;
     return true;
 }
 
@@ -247,7 +266,7 @@ void AUAdapter::processThroughDSPHost(float** inputs, float** outputs, int32_t f
 }
 
 void AUAdapter::timerFired() {
-    if (firstRenderPending_) {
+    if (firstRenderPending_.load()) {
         effect_->blockProcessed();
         return;
     }
@@ -261,23 +280,16 @@ void AUAdapter::pollHostTime() {
     Float64 beat = 0.0;
     Float64 tempo = 0.0;
     if (CallHostBeatAndTempo(&beat, &tempo) == noErr) {
-        if (beat != lastBeatPosition_) {
-            effect_->setBeatPosition(beat);
-            lastBeatPosition_ = beat;
-        }
-        if (tempo != lastTempo_) {
-            effect_->setTempo(static_cast<float>(tempo));
-            lastTempo_ = tempo;
-        }
+        if (lastBeatPosition_.exchange(beat) != beat) effect_->setBeatPosition(beat);
+        if (lastTempo_.exchange(tempo) != tempo) effect_->setTempo(static_cast<float>(tempo));
     }
     Float32 numerator = 0.0f;
     UInt32 denominator = 0;
-    if (CallHostMusicalTimeLocation(nullptr, &numerator, &denominator, nullptr) == noErr &&
-        (numerator != lastTimeSigNumerator_ || denominator != lastTimeSigDenominator_)) {
+    if (CallHostMusicalTimeLocation(nullptr, &numerator, &denominator, nullptr) == noErr) {
+        const uint64_t signature = packTimeSignature(numerator, denominator);
+        if (lastTimeSignature_.exchange(signature) == signature) return;
         // Truncated toward zero, clamped so that any host value converts.
         const float clamped = numerator >= -2147483520.0f && numerator <= 2147483520.0f ? numerator : 0.0f;
         effect_->setTimeSignature(static_cast<int32_t>(clamped), static_cast<int32_t>(denominator));
-        lastTimeSigNumerator_ = numerator;
-        lastTimeSigDenominator_ = denominator;
     }
 }

@@ -386,10 +386,43 @@ void TQDSPFloatHost::setUpRamps() {
         weights->write(0, weights_.get(), n, true);
 }
 
+void TQDSPFloatHost::setRenderingPossible(bool possible) {
+    renderingPossible_.store(possible);
+}
+
+void TQDSPFloatHost::beginRender() {
+    renderThread_.store(pthread_self());
+}
+
+void TQDSPFloatHost::endRender() {
+    renderThread_.store(pthread_t{});
+}
+
+bool TQDSPFloatHost::mayWriteFields() const {
+    return !renderingPossible_.load() || pthread_equal(renderThread_.load(), pthread_self()) != 0;
+}
+
+void TQDSPFloatHost::runDeferredWork() {
+    uint64_t codes = deferredCodes_.exchange(0);
+    for (int32_t code = 0; codes != 0; ++code, codes >>= 1) {
+        if ((codes & 1u) == 0) continue;
+        // The effect keeps its own record of what changed; the index is not needed to find it.
+        effect_->uploadToDSP(this, code, -1);
+        if (code == kTQNotifyReset) setUpRamps();
+    }
+}
+
 void TQDSPFloatHost::notify(int32_t code, int32_t index, int32_t) {
     if (effect_ == nullptr) return;
+    const bool structural = code == kTQNotifyAttach || code == kTQNotifyDetach;
+    const bool writeNow = structural || mayWriteFields();
     if (code == kTQNotifyAttach) allocate();
+    if (writeNow) runDeferredWork();
     effect_->handleNotification(code, index);
+    if (!writeNow) {
+        if (code >= 0 && code < 64) deferredCodes_.fetch_or(uint64_t{1} << code);
+        return;
+    }
     effect_->uploadToDSP(this, code, index);
     if (code == kTQNotifyDetach)
         destroyPrivateData();
@@ -400,6 +433,7 @@ void TQDSPFloatHost::notify(int32_t code, int32_t index, int32_t) {
 void TQDSPFloatHost::process(float** inputs, float** outputs, int32_t frames) {
     const TQProcessCallback callback = effect_ != nullptr ? effect_->getProcessCallback() : nullptr;
     if (callback != nullptr && allocated_) {
+        runDeferredWork();
         if (frames <= blockFrames_ || blockFrames_ <= 0) {
             callback(context_, inputs, outputs, frames);
             return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +15,12 @@
 // The native DSP host: owns the fields the processing callback reads, turns the effect's
 // notifications into allocation (attach) and ramp set-up (reset), and runs the callback.
 // Memory is allocated only on attach; setters, getters and process never allocate.
+//
+// Fields are written by one thread at a time. While the format host may render, only the thread
+// inside the render call writes them: a notification from any other thread passes to the effect's
+// handleNotification at once, but its upload (and a reset's ramp set-up) is recorded and carried
+// out by the render thread before its next callback. Attach and detach write at once: the format
+// host never renders during them.
 class TQDSPFloatHost : public TQDSPFloatInterface {
 public:
     // Main plus key channels of the widest configuration.
@@ -61,6 +70,14 @@ public:
     bool findRequestedField(int32_t* field, int32_t* first, int32_t* count) override;
     int32_t kindToField(int32_t kind) override;
 
+    // Set by the format host while it may render (between initialisation and clean-up).
+    void setRenderingPossible(bool possible);
+    // Around every render call on the render thread: notifications from that thread upload at once.
+    void beginRender();
+    void endRender();
+    // True when the calling thread may write the fields now.
+    bool mayWriteFields() const;
+
     // Host-side inspection.
     TQDSPMemory* getFieldMemory(int32_t field);
     TQAlignedWordMemory* getScratchMemory(int32_t field);
@@ -78,6 +95,8 @@ private:
     void destroyPrivateData();
     void writeWord(TQDSPMemory* memory, int32_t index, uint32_t word);
     bool findField(bool written, int32_t* field, int32_t* first, int32_t* count);
+    // Uploads and ramp set-ups recorded by other threads, in code order.
+    void runDeferredWork();
 
     TQEffectInterface* effect_;
     TQDSPResourceRecord resources_;
@@ -94,4 +113,10 @@ private:
     int32_t inputPointers_ = 0;
     int32_t outputPointers_ = 0;
     std::map<int32_t, std::unique_ptr<TQDSPPrivateData>> privateData_;
+
+    std::atomic<bool> renderingPossible_{false};
+    // The thread inside the render call; a null handle when none is.
+    std::atomic<pthread_t> renderThread_{};
+    // One bit per notification code whose upload waits for the render thread.
+    std::atomic<uint64_t> deferredCodes_{0};
 };

@@ -143,7 +143,7 @@ void TQEffectBase::setSampleRateAndBlockSize(int32_t blockSize, float sampleRate
     if (sampleRate > 0.0f) sampleRate_ = sampleRate;
     if (blockSize > 0) {
         blockSize_ = blockSize;
-        maxBlockSize_ = blockSize;
+        maxBlockSize_.store(blockSize, std::memory_order_relaxed);
     }
     host_ = host;
     announceAttach();
@@ -151,7 +151,7 @@ void TQEffectBase::setSampleRateAndBlockSize(int32_t blockSize, float sampleRate
 }
 
 void TQEffectBase::setMaxBlockSize(const int32_t* size) {
-    if (size != nullptr && *size > 0) maxBlockSize_ = *size;
+    if (size != nullptr && *size > 0) maxBlockSize_.store(*size, std::memory_order_relaxed);
 }
 
 void TQEffectBase::setBypassed(bool on) {
@@ -222,20 +222,20 @@ void TQEffectBase::transportStopped() {
 }
 
 void TQEffectBase::setTempo(float bpm) {
-    tempo_ = bpm;
+    tempo_.store(bpm, std::memory_order_relaxed);
     notify(kTQNotifyTempo, -1);
     bumpChangeCount();
 }
 
 void TQEffectBase::setBeatPosition(double beats) {
-    beatPosition_ = beats;
+    beatPosition_.store(beats, std::memory_order_relaxed);
     notify(kTQNotifyBeatPosition, -1);
     bumpChangeCount();
 }
 
 void TQEffectBase::setTimeSignature(int32_t numerator, int32_t denominator) {
-    timeSigNumerator_ = numerator;
-    timeSigDenominator_ = denominator;
+    timeSigNumerator_.store(numerator, std::memory_order_relaxed);
+    timeSigDenominator_.store(denominator, std::memory_order_relaxed);
     notify(kTQNotifyTimeSignature, -1);
     bumpChangeCount();
 }

@@ -61,7 +61,7 @@ public:
     // Environment
     float getSampleRate() override { return sampleRate_; }
     int32_t getBlockSize() override { return blockSize_; }
-    int32_t getMaxBlockSize() const { return maxBlockSize_; }
+    int32_t getMaxBlockSize() const { return maxBlockSize_.load(std::memory_order_relaxed); }
     void setSampleRateAndBlockSize(int32_t blockSize, float sampleRate) override;
     void setMaxBlockSize(const int32_t* size) override;
     bool isBypassed() override { return bypassed_.load(std::memory_order_relaxed) != 0; }
@@ -91,12 +91,12 @@ public:
     void blockProcessed() override;
     void transportStarted() override;
     void transportStopped() override;
-    float getTempo() override { return tempo_; }
+    float getTempo() override { return tempo_.load(std::memory_order_relaxed); }
     void setTempo(float bpm) override;
-    double getBeatPosition() override { return beatPosition_; }
+    double getBeatPosition() override { return beatPosition_.load(std::memory_order_relaxed); }
     void setBeatPosition(double beats) override;
-    int32_t getTimeSigNumerator() override { return timeSigNumerator_; }
-    int32_t getTimeSigDenominator() override { return timeSigDenominator_; }
+    int32_t getTimeSigNumerator() override { return timeSigNumerator_.load(std::memory_order_relaxed); }
+    int32_t getTimeSigDenominator() override { return timeSigDenominator_.load(std::memory_order_relaxed); }
     void setTimeSignature(int32_t numerator, int32_t denominator) override;
     void setHostFlag(bool on) override;
     bool getHostFlag() override { return hostFlag_.load(std::memory_order_relaxed) != 0; }
@@ -243,7 +243,8 @@ private:
     int32_t numOutputs_ = 0;
     float sampleRate_ = 44100.0f;
     int32_t blockSize_ = 2048;
-    int32_t maxBlockSize_ = 2048;
+    // Set by the render call before every block.
+    std::atomic<int32_t> maxBlockSize_{2048};
     std::atomic<uint16_t> changeCount_{0};
 
     std::unique_ptr<std::atomic<float>[]> banks_;
@@ -261,10 +262,11 @@ private:
     std::atomic<uint8_t> hostFlag_{0};
     std::atomic<uint8_t> initialised_{0};
 
-    float tempo_ = 0.0f;
-    double beatPosition_ = 0.0;
-    int32_t timeSigNumerator_ = 0;
-    int32_t timeSigDenominator_ = 0;
+    // Host time, set from the render thread and from the main thread's timer.
+    std::atomic<float> tempo_{0.0f};
+    std::atomic<double> beatPosition_{0.0};
+    std::atomic<int32_t> timeSigNumerator_{0};
+    std::atomic<int32_t> timeSigDenominator_{0};
 
     TQMidiEvent lastMidiEvent_{};
     std::unique_ptr<TQUndoHistory> undoHistory_;

@@ -1,10 +1,24 @@
 #include "product/dsp/BlockIO.h"
 
+#include <cstring>
+
 #include "product/dsp/KernelMath.h"
 
 namespace VelmoranMC::Kernel {
 
 namespace {
+
+// A NaN or infinite sample reads as 0: nothing non-finite enters the stages (the bypass path
+// included). Finite samples pass bit for bit. Done on the bits, so that the compiler keeps it
+// whatever its floating-point options, and vectorises it.
+inline float finiteOrZero(float sample) {
+    uint32_t bits;
+    std::memcpy(&bits, &sample, sizeof bits);
+    constexpr uint32_t kExponent = 0x7F800000u;
+    bits &= (bits & kExponent) == kExponent ? 0u : ~0u;
+    std::memcpy(&sample, &bits, sizeof sample);
+    return sample;
+}
 
 void interleave(const float* source, float* destination, int32_t channels, int32_t frames) {
     if (!source) {
@@ -13,15 +27,15 @@ void interleave(const float* source, float* destination, int32_t channels, int32
         return;
     }
     for (int32_t n = 0; n < frames; ++n)
-        destination[n * channels] = source[n];
+        destination[n * channels] = finiteOrZero(source[n]);
 }
 
 // Two channels in one pass, which the compiler turns into vector shuffles.
 void interleavePair(const float* __restrict left, const float* __restrict right,
                     float* __restrict destination, int32_t frames) {
     for (int32_t n = 0; n < frames; ++n) {
-        destination[2 * n] = left[n];
-        destination[2 * n + 1] = right[n];
+        destination[2 * n] = finiteOrZero(left[n]);
+        destination[2 * n + 1] = finiteOrZero(right[n]);
     }
 }
 

@@ -11,7 +11,7 @@
 namespace VelmoranMC::Kernel {
 
 // Main inputs into dry, key inputs (inputs[channels + k]) into keyIn; a missing channel reads
-// as silence.
+// as silence, and so does a NaN or infinite sample.
 void gatherInputs(const float* const* inputs, int32_t channels, int32_t frames, const WorkBuffers& buffers);
 
 // Sets the clip flag when any sample of dry exceeds 1.0 in magnitude; only the effect clears it.

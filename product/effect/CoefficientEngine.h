@@ -20,6 +20,8 @@ class CoefficientUpload;
 // resets, every processed block). Each one only records its work in atomic masks; whoever then
 // holds the coefficient mutex (taken with a try-lock, never waited for) does all recorded work and
 // looks again after letting go, so work left by a thread that found the mutex busy is never lost.
+// The DSP host calls uploadToDSP only on a thread that may write the fields (the render thread
+// while the host may render), so the main thread computes but never uploads then.
 class CoefficientEngine {
 public:
     CoefficientEngine(TQEffectInterface& effect, TQMutex& mutex);

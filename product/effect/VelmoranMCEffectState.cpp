@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "framework/effect/TQHostInterface.h"
 #include "product/effect/VelmoranMCEffect.h"
 #include "product/effect/VelmoranMCStateChunk.h"
@@ -58,14 +60,18 @@ void TQEffect::loadLegacyRuns(const uint8_t* data, int32_t valuesPerRun) {
 }
 
 void TQEffect::loadControllerMap(const uint8_t* data, int32_t position, int32_t pairCount) {
+    // The render thread reads the map while it is replaced: every entry is one atomic word.
     int32_t* map = controllerMap();
+    const auto store = [map](int32_t c, int32_t value) {
+        std::atomic_ref<int32_t>(map[c]).store(value, std::memory_order_relaxed);
+    };
     for (int32_t c = 0; c < kNumControllers; ++c)
-        map[c] = -1;
+        store(c, -1);
     const uint8_t* at = data + position + 12;
     for (int32_t pair = 0; pair < pairCount; ++pair, at += 8) {
         const int32_t controller = readChunkInt(at);
         const int32_t index = getParameterIndex(readChunkInt(at + 4));
-        if (controller >= 0 && controller < kNumControllers && isValidIndex(index)) map[controller] = index;
+        if (controller >= 0 && controller < kNumControllers && isValidIndex(index)) store(controller, index);
     }
 }
 

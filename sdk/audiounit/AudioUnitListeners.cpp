@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "sdk/audiounit/AudioUnitUtilities.h"
+#include "sdk/audiounit/internal/AudioUnitEventRing.h"
 
-// A listener is either a parameter listener (value changes only) or an event listener.
+// A listener is either a parameter listener (value changes only) or an event listener. Each one
+// takes its events from the ring through a timer on its own run loop.
 struct AUListenerBase {
     struct Registration {
         void* object;
         AudioUnitEventType type;
-        AudioUnitParameter parameter;
+        AudioUnitParameter parameter; // for a property event: unit, property id, scope, element
         bool removed;
     };
 
@@ -20,13 +22,18 @@ struct AUListenerBase {
     void* userData = nullptr;
     std::vector<Registration> registrations;
     bool disposed = false;
+    CFRunLoopTimerRef timer = nullptr;
+    // The next sequence of the ring this listener has not looked at yet.
+    UInt64 cursor = 0;
 };
 
 namespace {
 
-// Listeners are called with this lock held, so disposing a listener from another thread waits
-// for a running call. Calls on the same thread may add, remove and dispose: removal only marks
-// entries while a notification runs, and the marked entries go once the outermost one ends.
+using AudioUnitEventRing::PostedEvent;
+
+// The table is touched on the listeners' run loops and by the calls that change it, never by
+// announcements. Calls on the same thread may add, remove and dispose: removal only marks entries
+// while a delivery runs, and the marked entries go once the outermost one ends.
 struct ListenerTable {
     std::recursive_mutex lock;
     std::vector<AUListenerBase*> listeners;
@@ -38,11 +45,22 @@ ListenerTable& table() {
     return *instance;
 }
 
+// How often a listener that named no interval looks for events.
+constexpr CFTimeInterval kDefaultInterval = 0.005;
+
 bool isRegistered(ListenerTable& t, AUListenerBase* listener) {
     // Membership first: a stale handle is only compared, never read.
     return listener != nullptr &&
            std::find(t.listeners.begin(), t.listeners.end(), listener) != t.listeners.end() &&
            !listener->disposed;
+}
+
+void destroyListener(AUListenerBase* listener) {
+    if (listener->timer != nullptr) {
+        CFRunLoopTimerInvalidate(listener->timer);
+        CFRelease(listener->timer);
+    }
+    delete listener;
 }
 
 void sweep(ListenerTable& t) {
@@ -55,7 +73,7 @@ void sweep(ListenerTable& t) {
     auto dead = std::stable_partition(t.listeners.begin(), t.listeners.end(),
                                       [](AUListenerBase* listener) { return !listener->disposed; });
     for (auto it = dead; it != t.listeners.end(); ++it)
-        delete *it;
+        destroyListener(*it);
     t.listeners.erase(dead, t.listeners.end());
 }
 
@@ -66,52 +84,109 @@ bool sameParameter(const AudioUnitParameter& registered, const AudioUnitParamete
            registered.mScope == event.mScope && registered.mElement == event.mElement;
 }
 
+bool sameRegistration(const AUListenerBase::Registration& r, void* object, AudioUnitEventType type,
+                      const AudioUnitParameter& parameter) {
+    const AudioUnitParameter& p = r.parameter;
+    return !r.removed && r.object == object && r.type == type && p.mAudioUnit == parameter.mAudioUnit &&
+           p.mParameterID == parameter.mParameterID && p.mScope == parameter.mScope &&
+           p.mElement == parameter.mElement;
+}
+
 UInt64 hostTimeNow() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<UInt64>(now.tv_sec) * 1000000000ULL + static_cast<UInt64>(now.tv_nsec);
 }
 
-void notifyParameterEvent(AUListenerBase* sender, void* sendingObject, const AudioUnitEvent& event,
-                          AudioUnitParameterValue value) {
-    ListenerTable& t = table();
-    std::lock_guard<std::recursive_mutex> guard(t.lock);
-    ++t.notifyDepth;
-    const UInt64 hostTime = hostTimeNow();
-    // Indices, not iterators: a listener may register more while it is being called.
-    for (size_t l = 0; l < t.listeners.size(); ++l) {
-        AUListenerBase* listener = t.listeners[l];
-        for (size_t r = 0; r < listener->registrations.size(); ++r) {
-            if (listener->disposed) break;
-            const AUListenerBase::Registration registration = listener->registrations[r];
-            if (registration.removed || registration.type != event.mEventType) continue;
-            if (listener == sender && (sendingObject == nullptr || registration.object == sendingObject))
-                continue;
-            if (!sameParameter(registration.parameter, event.mArgument.mParameter)) continue;
-            if (listener->eventProc != nullptr) {
-                listener->eventProc(listener->userData, registration.object, &event, hostTime, value);
-            } else if (listener->parameterProc != nullptr) {
-                listener->parameterProc(listener->userData, registration.object, &event.mArgument.mParameter,
-                                        value);
-            }
+AudioUnitEvent eventOf(const PostedEvent& posted) {
+    AudioUnitEvent event{};
+    event.mEventType = posted.type;
+    event.mArgument.mParameter = posted.parameter;
+    return event;
+}
+
+// One posted event to one listener, on its run loop, with the table locked.
+void deliver(AUListenerBase* listener, const PostedEvent& posted) {
+    if (posted.target != nullptr && posted.target != listener) return;
+    const AudioUnitEvent event = eventOf(posted);
+    AudioUnitParameterValue value = posted.value;
+    bool valueRead = posted.hasValue || posted.type != kAudioUnitEvent_ParameterValueChange;
+    for (size_t r = 0; r < listener->registrations.size(); ++r) {
+        if (listener->disposed) return;
+        const AUListenerBase::Registration registration = listener->registrations[r];
+        if (registration.removed || registration.type != posted.type) continue;
+        if (listener == posted.sender &&
+            (posted.sendingObject == nullptr || registration.object == posted.sendingObject))
+            continue;
+        if (posted.type == kAudioUnitEvent_PropertyChange) {
+            if (!sameRegistration(registration, registration.object, posted.type, posted.parameter)) continue;
+        } else if (!sameParameter(registration.parameter, posted.parameter)) {
+            continue;
+        }
+        // An announcement without a value carries the one the unit has when it is delivered.
+        if (!valueRead) {
+            const AudioUnitParameter& p = posted.parameter;
+            if (AudioUnitGetParameter(p.mAudioUnit, p.mParameterID, p.mScope, p.mElement, &value) != noErr)
+                return;
+            valueRead = true;
+        }
+        if (listener->eventProc != nullptr) {
+            listener->eventProc(listener->userData, registration.object, &event, posted.hostTime, value);
+        } else if (listener->parameterProc != nullptr) {
+            listener->parameterProc(listener->userData, registration.object, &event.mArgument.mParameter,
+                                    value);
         }
     }
+}
+
+void deliverPending(CFRunLoopTimerRef, void* info) {
+    auto* listener = static_cast<AUListenerBase*>(info);
+    ListenerTable& t = table();
+    std::lock_guard<std::recursive_mutex> guard(t.lock);
+    if (!isRegistered(t, listener)) return;
+    ++t.notifyDepth;
+    PostedEvent posted;
+    while (!listener->disposed && AudioUnitEventRing::take(listener->cursor, posted))
+        deliver(listener, posted);
     --t.notifyDepth;
     sweep(t);
 }
 
 OSStatus createListener(AUParameterListenerProc parameterProc, AUEventListenerProc eventProc, void* userData,
-                        AUListenerBase** out) {
+                        CFRunLoopRef runLoop, CFStringRef mode, Float32 interval, AUListenerBase** out) {
     if (out == nullptr || (parameterProc == nullptr && eventProc == nullptr)) return kAudio_ParamError;
     auto* listener = new AUListenerBase();
     listener->parameterProc = parameterProc;
     listener->eventProc = eventProc;
     listener->userData = userData;
+    listener->cursor = AudioUnitEventRing::nextSequence();
+    CFRunLoopTimerContext context{0, listener, nullptr, nullptr, nullptr};
+    const CFTimeInterval period = interval > 0.0f ? static_cast<CFTimeInterval>(interval) : kDefaultInterval;
+    listener->timer = CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + period, period,
+                                           0, 0, deliverPending, &context);
+    if (listener->timer == nullptr) {
+        delete listener;
+        return kAudio_MemFullError;
+    }
     ListenerTable& t = table();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
+    CFRunLoopAddTimer(runLoop != nullptr ? runLoop : CFRunLoopGetCurrent(), listener->timer,
+                      mode != nullptr ? mode : kCFRunLoopCommonModes);
     t.listeners.push_back(listener);
     *out = listener;
     return noErr;
+}
+
+// Property changes reach the ring from the unit's own listener list; the listener is the user data,
+// so each registration hears its own changes once.
+void forwardPropertyChange(void* inRefCon, AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope,
+                           AudioUnitElement inElement) {
+    PostedEvent posted;
+    posted.type = kAudioUnitEvent_PropertyChange;
+    posted.parameter = {inUnit, inID, inScope, inElement};
+    posted.target = static_cast<AUListenerBase*>(inRefCon);
+    posted.hostTime = hostTimeNow();
+    AudioUnitEventRing::post(posted);
 }
 
 OSStatus addRegistration(AUListenerBase* listener, void* object, AudioUnitEventType type,
@@ -119,8 +194,32 @@ OSStatus addRegistration(AUListenerBase* listener, void* object, AudioUnitEventT
     ListenerTable& t = table();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     if (!isRegistered(t, listener)) return kAudio_ParamError;
+    if (type == kAudioUnitEvent_PropertyChange) {
+        const bool listening =
+            std::any_of(listener->registrations.begin(), listener->registrations.end(), [&](const auto& r) {
+                return !r.removed && r.type == type && r.parameter.mAudioUnit == parameter.mAudioUnit &&
+                       r.parameter.mParameterID == parameter.mParameterID;
+            });
+        if (!listening) {
+            const OSStatus status = AudioUnitAddPropertyListener(parameter.mAudioUnit, parameter.mParameterID,
+                                                                 forwardPropertyChange, listener);
+            if (status != noErr) return status;
+        }
+    }
     listener->registrations.push_back({object, type, parameter, false});
     return noErr;
+}
+
+void stopPropertyForwarding(AUListenerBase* listener, const AudioUnitParameter& property) {
+    const bool stillListening =
+        std::any_of(listener->registrations.begin(), listener->registrations.end(), [&](const auto& r) {
+            return !r.removed && r.type == kAudioUnitEvent_PropertyChange &&
+                   r.parameter.mAudioUnit == property.mAudioUnit &&
+                   r.parameter.mParameterID == property.mParameterID;
+        });
+    if (!stillListening)
+        AudioUnitRemovePropertyListenerWithUserData(property.mAudioUnit, property.mParameterID,
+                                                    forwardPropertyChange, listener);
 }
 
 OSStatus removeRegistration(AUListenerBase* listener, void* object, AudioUnitEventType type,
@@ -128,44 +227,69 @@ OSStatus removeRegistration(AUListenerBase* listener, void* object, AudioUnitEve
     ListenerTable& t = table();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     if (!isRegistered(t, listener)) return kAudio_ParamError;
-    for (auto& registration : listener->registrations) {
-        const AudioUnitParameter& p = registration.parameter;
-        if (!registration.removed && registration.object == object && registration.type == type &&
-            p.mAudioUnit == parameter.mAudioUnit && p.mParameterID == parameter.mParameterID &&
-            p.mScope == parameter.mScope && p.mElement == parameter.mElement)
-            registration.removed = true;
-    }
+    for (auto& registration : listener->registrations)
+        if (sameRegistration(registration, object, type, parameter)) registration.removed = true;
+    if (type == kAudioUnitEvent_PropertyChange) stopPropertyForwarding(listener, parameter);
     sweep(t);
     return noErr;
 }
 
-bool isParameterEvent(AudioUnitEventType type) {
+bool isListenableEvent(AudioUnitEventType type) {
     return type == kAudioUnitEvent_ParameterValueChange ||
            type == kAudioUnitEvent_BeginParameterChangeGesture ||
-           type == kAudioUnitEvent_EndParameterChangeGesture;
+           type == kAudioUnitEvent_EndParameterChangeGesture || type == kAudioUnitEvent_PropertyChange;
+}
+
+bool isParameterEvent(AudioUnitEventType type) {
+    return type != kAudioUnitEvent_PropertyChange && isListenableEvent(type);
+}
+
+void postParameterEvent(AUListenerBase* sender, void* sendingObject, const AudioUnitEvent& event,
+                        const AudioUnitParameterValue* value) {
+    PostedEvent posted;
+    posted.type = event.mEventType;
+    posted.parameter = event.mArgument.mParameter;
+    posted.hasValue = value != nullptr;
+    posted.value = value != nullptr ? *value : 0.0f;
+    posted.sender = sender;
+    posted.sendingObject = sendingObject;
+    posted.hostTime = hostTimeNow();
+    AudioUnitEventRing::post(posted);
 }
 
 } // namespace
 
 extern "C" {
 
-OSStatus AUListenerCreate(AUParameterListenerProc inProc, void* inUserData, CFRunLoopRef, CFStringRef,
-                          Float32, AUParameterListenerRef* outListener) {
+OSStatus AUListenerCreate(AUParameterListenerProc inProc, void* inUserData, CFRunLoopRef inRunLoop,
+                          CFStringRef inRunLoopMode, Float32 inNotificationInterval,
+                          AUParameterListenerRef* outListener) {
     if (inProc == nullptr) return kAudio_ParamError;
-    return createListener(inProc, nullptr, inUserData, outListener);
+    return createListener(inProc, nullptr, inUserData, inRunLoop, inRunLoopMode, inNotificationInterval,
+                          outListener);
 }
 
-OSStatus AUEventListenerCreate(AUEventListenerProc inProc, void* inUserData, CFRunLoopRef, CFStringRef,
-                               Float32, Float32, AUEventListenerRef* outListener) {
+OSStatus AUEventListenerCreate(AUEventListenerProc inProc, void* inUserData, CFRunLoopRef inRunLoop,
+                               CFStringRef inRunLoopMode, Float32 inNotificationInterval, Float32,
+                               AUEventListenerRef* outListener) {
     if (inProc == nullptr) return kAudio_ParamError;
-    return createListener(nullptr, inProc, inUserData, outListener);
+    return createListener(nullptr, inProc, inUserData, inRunLoop, inRunLoopMode, inNotificationInterval,
+                          outListener);
 }
 
 OSStatus AUListenerDispose(AUParameterListenerRef inListener) {
     ListenerTable& t = table();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     if (!isRegistered(t, inListener)) return kAudio_ParamError;
+    for (auto& registration : inListener->registrations) {
+        if (registration.removed) continue;
+        registration.removed = true;
+        if (registration.type == kAudioUnitEvent_PropertyChange)
+            stopPropertyForwarding(inListener, registration.parameter);
+    }
     inListener->disposed = true;
+    // No more deliveries, even from a timer callout already on its way.
+    CFRunLoopTimerInvalidate(inListener->timer);
     sweep(t);
     return noErr;
 }
@@ -182,18 +306,26 @@ OSStatus AUListenerRemoveParameter(AUParameterListenerRef inListener, void* inOb
     return removeRegistration(inListener, inObject, kAudioUnitEvent_ParameterValueChange, *inParameter);
 }
 
+namespace {
+AudioUnitParameter registrationKey(const AudioUnitEvent& event) {
+    if (event.mEventType != kAudioUnitEvent_PropertyChange) return event.mArgument.mParameter;
+    const AudioUnitProperty& p = event.mArgument.mProperty;
+    return {p.mAudioUnit, p.mPropertyID, p.mScope, p.mElement};
+}
+} // namespace
+
 OSStatus AUEventListenerAddEventType(AUEventListenerRef inListener, void* inObject,
                                      const AudioUnitEvent* inEvent) {
     if (inEvent == nullptr) return kAudio_ParamError;
-    if (!isParameterEvent(inEvent->mEventType)) return kAudio_UnimplementedError;
-    return addRegistration(inListener, inObject, inEvent->mEventType, inEvent->mArgument.mParameter);
+    if (!isListenableEvent(inEvent->mEventType)) return kAudio_UnimplementedError;
+    return addRegistration(inListener, inObject, inEvent->mEventType, registrationKey(*inEvent));
 }
 
 OSStatus AUEventListenerRemoveEventType(AUEventListenerRef inListener, void* inObject,
                                         const AudioUnitEvent* inEvent) {
     if (inEvent == nullptr) return kAudio_ParamError;
-    if (!isParameterEvent(inEvent->mEventType)) return kAudio_UnimplementedError;
-    return removeRegistration(inListener, inObject, inEvent->mEventType, inEvent->mArgument.mParameter);
+    if (!isListenableEvent(inEvent->mEventType)) return kAudio_UnimplementedError;
+    return removeRegistration(inListener, inObject, inEvent->mEventType, registrationKey(*inEvent));
 }
 
 OSStatus AUParameterSet(AUParameterListenerRef inSendingListener, void* inSendingObject,
@@ -207,7 +339,7 @@ OSStatus AUParameterSet(AUParameterListenerRef inSendingListener, void* inSendin
     AudioUnitEvent event{};
     event.mEventType = kAudioUnitEvent_ParameterValueChange;
     event.mArgument.mParameter = *inParameter;
-    notifyParameterEvent(inSendingListener, inSendingObject, event, inValue);
+    postParameterEvent(inSendingListener, inSendingObject, event, &inValue);
     return noErr;
 }
 
@@ -224,14 +356,7 @@ OSStatus AUEventListenerNotify(AUEventListenerRef inSendingListener, void* inSen
                                const AudioUnitEvent* inEvent) {
     if (inEvent == nullptr) return kAudio_ParamError;
     if (!isParameterEvent(inEvent->mEventType)) return kAudio_UnimplementedError;
-    AudioUnitParameterValue value = 0;
-    if (inEvent->mEventType == kAudioUnitEvent_ParameterValueChange) {
-        const AudioUnitParameter& p = inEvent->mArgument.mParameter;
-        const OSStatus status =
-            AudioUnitGetParameter(p.mAudioUnit, p.mParameterID, p.mScope, p.mElement, &value);
-        if (status != noErr) return status;
-    }
-    notifyParameterEvent(inSendingListener, inSendingObject, *inEvent, value);
+    postParameterEvent(inSendingListener, inSendingObject, *inEvent, nullptr);
     return noErr;
 }
 

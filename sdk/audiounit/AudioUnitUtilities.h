@@ -3,9 +3,11 @@
 // Parameter and event listeners: how hosts and views learn of parameter changes and edit
 // gestures, and how a plug-in announces them.
 //
-// In this system listeners are called on the thread that announces the change, while the
-// announcement runs; the run loop named at creation is accepted and not used. Disposing a
-// listener waits for a call to it that runs on another thread.
+// As on the platform, an announcement only posts the event; every listener is called later on the
+// run loop named at creation (the creating thread's when none is named), from a timer that runs at
+// the notification interval (5 ms when none is given). Announcing never waits and never allocates,
+// so it is allowed on the render thread. Disposing a listener waits for a call to it that runs on
+// another thread; no call follows the disposal.
 
 #include "sdk/audiounit/AUComponent.h"
 #include "sdk/corefoundation/CFRunLoop.h"
@@ -66,8 +68,7 @@ OSStatus AUListenerRemoveParameter(AUParameterListenerRef inListener, void* inOb
 OSStatus AUEventListenerCreate(AUEventListenerProc inProc, void* inUserData, CFRunLoopRef inRunLoop,
                                CFStringRef inRunLoopMode, Float32 inNotificationInterval,
                                Float32 inValueChangeGranularity, AUEventListenerRef* outListener);
-// Parameter events only (value change and gestures); property events answer
-// kAudio_UnimplementedError: hosts listen to properties on the unit itself.
+// Parameter events (value change and gestures) and property changes of a unit.
 OSStatus AUEventListenerAddEventType(AUEventListenerRef inListener, void* inObject,
                                      const AudioUnitEvent* inEvent);
 OSStatus AUEventListenerRemoveEventType(AUEventListenerRef inListener, void* inObject,
@@ -80,7 +81,8 @@ OSStatus AUParameterSet(AUParameterListenerRef inSendingListener, void* inSendin
 // Tells the listeners of that parameter (except the sender) its current value.
 OSStatus AUParameterListenerNotify(AUParameterListenerRef inSendingListener, void* inSendingObject,
                                    const AudioUnitParameter* inParameter);
-// Tells the listeners of the event (except the sender); value changes carry the current value.
+// Tells the listeners of the event (except the sender); value changes carry the value the unit has
+// when they are delivered. Property events are announced by the unit itself.
 OSStatus AUEventListenerNotify(AUEventListenerRef inSendingListener, void* inSendingObject,
                                const AudioUnitEvent* inEvent);
 

@@ -30,6 +30,9 @@ public:
     }
     ~EventRecorder() { AUListenerDispose(listener_); }
 
+    // Listeners hear of changes on the main run loop, as the host pumps it.
+    void deliver() { CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.03, false); }
+
     std::vector<Event> events;
     // Called inside the listener for every value change, as a host that links parameters would.
     std::function<void(const Event&)> onValueChange;
@@ -71,6 +74,8 @@ TEST(HostInterface, EditorGestureReachesTheHostsListener) {
     host->AutomateParameter(26, 0.3f);
     host->EndEdit(26);
 
+    EXPECT_TRUE(recorder.events.empty()); // not on the announcing call
+    recorder.deliver();
     ASSERT_EQ(recorder.events.size(), 6u);
     const EventRecorder::Event expected[] = {{kAudioUnitEvent_BeginParameterChangeGesture, 6, 0},
                                              {kAudioUnitEvent_ParameterValueChange, 6, 4.0f},
@@ -102,6 +107,7 @@ TEST(HostInterface, MetersAndUnknownIndicesAreNeverReported) {
         host->ParameterChanged(index);
         host->EndEdit(index);
     }
+    recorder.deliver();
     EXPECT_TRUE(recorder.events.empty());
 }
 
@@ -109,12 +115,15 @@ TEST(HostInterface, HostsOwnWriteIsNotEchoedButLaterEffectChangesAre) {
     UnitInstance unit;
     EventRecorder recorder(unit);
     ASSERT_EQ(AudioUnitSetParameter(unit, 5, kAudioUnitScope_Global, 0, 10.0f, 0), noErr);
+    recorder.deliver();
     EXPECT_EQ(recorder.count(kAudioUnitEvent_ParameterValueChange, 5), 0u);
 
     // The effect changes the same parameter by itself (as undo or a preset load would).
     unit.effect()->setParameter(5, 0.0f, false);
+    recorder.deliver();
     EXPECT_EQ(recorder.count(kAudioUnitEvent_ParameterValueChange, 5), 1u);
     unit.effect()->setParameter(6, 0.0f, false);
+    recorder.deliver();
     EXPECT_EQ(recorder.count(kAudioUnitEvent_ParameterValueChange, 6), 1u);
     EXPECT_EQ(unit.adapter()->getLastHostSetParameter(), -1);
 }
@@ -125,14 +134,16 @@ TEST(HostInterface, BankSwitchByTheHostAnnouncesTheOtherParameters) {
     // Write Mix in bank B, then go back to A from the host: Mix changes without the host.
     ASSERT_EQ(AudioUnitSetParameter(unit, 28, kAudioUnitScope_Global, 0, 1.0f, 0), noErr);
     ASSERT_EQ(AudioUnitSetParameter(unit, 26, kAudioUnitScope_Global, 0, 0.25f, 0), noErr);
+    recorder.deliver();
     recorder.events.clear();
     ASSERT_EQ(AudioUnitSetParameter(unit, 28, kAudioUnitScope_Global, 0, 0.0f, 0), noErr);
+    recorder.deliver();
     EXPECT_EQ(recorder.count(kAudioUnitEvent_ParameterValueChange, 28), 0u);
     EXPECT_EQ(recorder.count(kAudioUnitEvent_ParameterValueChange, 26), 1u);
 }
 
 // A listener that writes another parameter while it is told of a change (a host linking two
-// parameters) runs outside the adapter's parameter lock: no deadlock, and its write lands.
+// parameters): no deadlock, and its write lands.
 TEST(HostInterface, ListenersMayWriteParametersWhileTold) {
     UnitInstance unit;
     EventRecorder recorder(unit);
@@ -144,6 +155,7 @@ TEST(HostInterface, ListenersMayWriteParametersWhileTold) {
     ASSERT_EQ(AudioUnitSetParameter(unit, 28, kAudioUnitScope_Global, 0, 1.0f, 0), noErr);
     ASSERT_EQ(AudioUnitSetParameter(unit, 26, kAudioUnitScope_Global, 0, 0.25f, 0), noErr);
     ASSERT_EQ(AudioUnitSetParameter(unit, 28, kAudioUnitScope_Global, 0, 0.0f, 0), noErr);
+    recorder.deliver();
     AudioUnitParameterValue value = 0;
     ASSERT_EQ(AudioUnitGetParameter(unit, 27, kAudioUnitScope_Global, 0, &value), noErr);
     EXPECT_FLOAT_EQ(value, 0.75f);

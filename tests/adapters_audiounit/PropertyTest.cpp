@@ -266,6 +266,10 @@ TEST(Properties, StreamFormatsOtherThanFloatAreRefused) {
                                                    floatFormat(2, -48000),
                                                    floatFormat(2, std::numeric_limits<double>::quiet_NaN()),
                                                    floatFormat(2, std::numeric_limits<double>::infinity()),
+                                                   floatFormat(2, 1.0),
+                                                   floatFormat(2, 10.0),
+                                                   floatFormat(2, 7999.0),
+                                                   floatFormat(2, 768001.0),
                                                    floatFormat(2, 1.0e12)};
     for (const AudioStreamBasicDescription& format : refused) {
         for (AudioUnitScope scope : {kAudioUnitScope_Input, kAudioUnitScope_Output}) {
@@ -287,6 +291,13 @@ TEST(Properties, StreamFormatsOtherThanFloatAreRefused) {
                           floatFormat(2, 96000)),
               noErr);
     EXPECT_EQ(unit.effect()->getSampleRate(), 96000.0f);
+    // The accepted rates run from 8 kHz to 768 kHz.
+    for (const Float64 edge : {8000.0, 768000.0}) {
+        EXPECT_EQ(setProperty(unit.get(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
+                              floatFormat(2, edge)),
+                  noErr);
+        EXPECT_EQ(unit.effect()->getSampleRate(), static_cast<float>(edge));
+    }
     rate = 48000;
     EXPECT_EQ(setProperty(unit.get(), kAudioUnitProperty_SampleRate, kAudioUnitScope_Input, 0, rate), noErr);
     EXPECT_EQ(unit.effect()->getSampleRate(), 48000.0f);

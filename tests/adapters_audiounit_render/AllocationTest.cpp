@@ -1,149 +1,39 @@
-#include <cstdlib>
-#include <new>
+#include <pthread.h>
 
+#include "ConcurrentSession.h"
 #include "RenderHost.h"
+#include "RenderThreadCounters.h"
 
-// Every allocation of this process goes through the functions below, the component binary's
-// included (it binds to the ones this executable exports), so the render path can be shown to
-// allocate nothing. Only the rendering thread is counted, and only while it renders.
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VMC_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VMC_SANITIZED 1
-#endif
-#endif
+// The component binary binds to the counting functions of this executable, so the render path
+// can be shown to allocate nothing and never wait.
 
 namespace {
 
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-void note() {
-    if (counting) ++allocations;
-}
-
-void* allocate(std::size_t size, std::size_t alignment = 0) {
-    note();
-    if (size == 0) size = 1;
-    void* p = alignment > alignof(std::max_align_t)
-                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                  : std::malloc(size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
 // Renders with the count running; answers the allocations seen.
 long countedRender(RenderHost& host, UInt32 frames, OSStatus& status) {
-    allocations = 0;
-    counting = true;
+    RenderThreadCounters::start();
     status = host.render(frames);
-    counting = false;
-    return allocations;
+    return RenderThreadCounters::stop().allocations;
 }
 
 } // namespace
 
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    note();
-    return std::malloc(size > 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    note();
-    return std::malloc(size > 0 ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-
-#if !defined(VMC_SANITIZED) && defined(__GLIBC__)
-// The C allocator too (C code and the C library's own users), forwarded to glibc's.
-extern "C" {
-void* __libc_malloc(size_t) noexcept;
-void* __libc_calloc(size_t, size_t) noexcept;
-void* __libc_realloc(void*, size_t) noexcept;
-void* __libc_memalign(size_t, size_t) noexcept;
-void __libc_free(void*) noexcept;
-
-void* malloc(size_t size) noexcept {
-    note();
-    return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) noexcept {
-    note();
-    return __libc_calloc(count, size);
-}
-void* realloc(void* p, size_t size) noexcept {
-    note();
-    return __libc_realloc(p, size);
-}
-void free(void* p) noexcept {
-    __libc_free(p);
-}
-void* aligned_alloc(size_t alignment, size_t size) noexcept {
-    note();
-    return __libc_memalign(alignment, size);
-}
-void* memalign(size_t alignment, size_t size) noexcept {
-    note();
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
-    note();
-    void* p = __libc_memalign(alignment, size);
-    if (p == nullptr) return 12; // ENOMEM
-    *out = p;
-    return 0;
-}
-}
-#endif
-
 TEST(RenderAllocation, TheCountSeesAllocationsOfTheComponent) {
     // The count is worth something only if it sees what the component binary allocates.
     RenderHost host;
-    allocations = 0;
-    counting = true;
+    RenderThreadCounters::start();
     CFPropertyListRef state = nullptr;
     UInt32 size = sizeof state;
     const OSStatus status = AudioUnitGetProperty(host.unit(), kAudioUnitProperty_ClassInfo,
                                                  kAudioUnitScope_Global, 0, &state, &size);
-    counting = false;
+    // The listener system and the run loop wait on their locks when the main thread drives them.
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false);
+    const RenderThreadCounters::Counts counts = RenderThreadCounters::stop();
     ASSERT_EQ(status, noErr);
-    EXPECT_GT(allocations, 0);
+    EXPECT_GT(counts.allocations, 0);
+    if (RenderThreadCounters::countsWaits()) {
+        EXPECT_GT(counts.waits, 0);
+    }
     CFRelease(state);
 }
 
@@ -184,4 +74,31 @@ TEST(RenderAllocation, RenderingAllocatesNothing) {
         }
         EXPECT_EQ(seen, 0);
     }
+}
+
+// The render thread of a host at work: blocks, MIDI controllers (learnt ones too) and everything the
+// main thread does meanwhile. Not one allocation and not one call that can wait on that thread.
+TEST(RenderAllocation, TheRenderThreadNeverWaitsNorAllocatesWhileTheMainThreadWorks) {
+    Layout layout;
+    layout.keyChannels = 2;
+    RenderHost host(layout);
+    HostTimeline timeline;
+    host.setHostCallbacks(hostCallbacks(timeline));
+    host.main.channels = {testSignal(1 << 18, 0, 0.9f), testSignal(1 << 18, 1, 0.9f)};
+    host.key.channels = {testSignal(1 << 18, 2, 0.9f), testSignal(1 << 18, 3, 0.9f)};
+
+    RenderThreadCounters::Counts total;
+    ConcurrentSession session;
+    session.beginRenderWork = [] { RenderThreadCounters::start(); };
+    session.endRenderWork = [&] {
+        const RenderThreadCounters::Counts counts = RenderThreadCounters::stop();
+        total.allocations += counts.allocations;
+        total.waits += counts.waits;
+    };
+    const ConcurrentSession::Outcome outcome = session.run(host);
+    EXPECT_TRUE(outcome.renderedEveryBlock);
+    EXPECT_TRUE(outcome.outputFinite);
+    EXPECT_GT(outcome.mainThreadActions, 9);
+    EXPECT_EQ(total.allocations, 0);
+    EXPECT_EQ(total.waits, 0);
 }

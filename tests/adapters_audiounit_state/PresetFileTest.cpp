@@ -117,11 +117,10 @@ TEST(PresetFiles, TheFoldersAreMadeLevelByLevel) {
 }
 
 TEST(PresetFiles, AFolderThatCannotBeMadeOrWrittenIsPassedOver) {
-    // "Audio" taken by a file; a library folder that is not there; no usable folder at all.
+    // "Audio" taken by a file; no usable folder at all.
     const std::string blocked = freshFolder("library-blocked");
     std::ofstream(blocked + "/Audio") << "not a folder";
-    const std::string missing = freshFolder("library-parent") + "/missing";
-    for (const char* library : {blocked.c_str(), missing.c_str(), "relative/path"}) {
+    for (const char* library : {blocked.c_str(), "relative/path"}) {
         SCOPED_TRACE(library);
         const ScopedDataHome home(library);
         Unit unit;
@@ -129,7 +128,37 @@ TEST(PresetFiles, AFolderThatCannotBeMadeOrWrittenIsPassedOver) {
         EXPECT_NE(state.get(), nullptr);
     }
     EXPECT_EQ(filesIn(blocked), std::set<std::string>{"Audio"});
-    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_FALSE(fs::exists("relative"));
+}
+
+// A fresh account: the data folder (XDG_DATA_HOME, or ~/.local/share without it) and whatever is
+// missing above it are made private, then the preset folders and files as always.
+TEST(PresetFiles, AMissingDataFolderIsMadePrivate) {
+    const std::string home = freshFolder("fresh-home");
+    const std::string named = freshFolder("named-parent") + "/data/home";
+    struct Case {
+        const char* dataHome;
+        std::string library;
+        std::vector<std::string> made;
+    };
+    for (const Case& c : {Case{nullptr, home + "/.local/share", {home + "/.local", home + "/.local/share"}},
+                          Case{named.c_str(), named, {named.substr(0, named.rfind('/')), named}}}) {
+        SCOPED_TRACE(c.library);
+        const std::string previousHome = std::getenv("HOME");
+        setenv("HOME", home.c_str(), 1);
+        {
+            const ScopedDataHome dataHome(c.dataHome);
+            Unit unit;
+        }
+        setenv("HOME", previousHome.c_str(), 1);
+        for (const std::string& folder : c.made) {
+            struct stat info {};
+            ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+        }
+        EXPECT_EQ(filesIn(presetFolder(c.library)).size(), 32u);
+    }
 }
 
 TEST(PresetFiles, NamesNeverLeaveTheFolder) {

@@ -398,3 +398,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, RampPeriodOnReset,
                                            PeriodCase{8000, 509, 400}));
 
 } // namespace
+
+// While the format host may render, only the thread inside the render call writes the fields: a
+// notification from elsewhere reaches handleNotification at once, and its upload (with a reset's
+// ramp set-up) waits for the render thread's next callback, in code order.
+TEST_F(DSPFloatHostTest, UploadsFromOutsideTheRenderCallWaitForTheRenderThread) {
+    using Call = FakeEffect::Call;
+    attach();
+    reset();
+    dsp.setRenderingPossible(true);
+    dsp.setFloat(0, kTQDSPRamped, 0.75f, 1.0f);
+    effect.calls.clear();
+    dsp.notify(kTQNotifyReset, -1, 0);
+    dsp.notify(kTQNotifyParameterChanged, 3, 0);
+    EXPECT_EQ(effect.calls, (std::vector<Call>{{'h', 13, -1}, {'h', 2, 3}}));
+    EXPECT_EQ(floatAt(dsp, kTQFieldRampStart, 0), 0.0f); // no ramp set-up yet
+
+    effect.calls.clear();
+    float out[4] = {};
+    float* outputs[2] = {out, out};
+    float* inputs[4] = {out, out, out, out};
+    dsp.process(inputs, outputs, 4);
+    EXPECT_EQ(effect.calls, (std::vector<Call>{{'u', 2, -1}, {'u', 13, -1}}));
+    EXPECT_EQ(floatAt(dsp, kTQFieldRampStart, 0), 0.75f);
+    // Nothing is carried out twice.
+    effect.calls.clear();
+    dsp.process(inputs, outputs, 4);
+    EXPECT_TRUE(effect.calls.empty());
+
+    // Inside the render call the render thread writes at once; so does an attach (the host does
+    // not render meanwhile).
+    dsp.beginRender();
+    dsp.notify(kTQNotifyBlockProcessed, -1, 0);
+    dsp.endRender();
+    dsp.notify(kTQNotifyAttach, -1, 0);
+    EXPECT_EQ(effect.calls, (std::vector<Call>{{'h', 14, -1}, {'u', 14, -1}, {'h', 0, -1}, {'u', 0, -1}}));
+    EXPECT_FALSE(dsp.mayWriteFields());
+    dsp.setRenderingPossible(false);
+    EXPECT_TRUE(dsp.mayWriteFields());
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <thread>
 #include <vector>
 
 #include "TestUnits.h"
@@ -29,6 +32,11 @@ AudioUnitEvent parameterEvent(AudioUnit unit, AudioUnitEventType type, AudioUnit
     return event;
 }
 
+// Listeners are called on their run loop (this thread's), as it runs.
+void deliver() {
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.03, false);
+}
+
 } // namespace
 
 TEST(Listeners, ParameterSetTellsEveryListenerButTheSender) {
@@ -48,6 +56,7 @@ TEST(Listeners, ParameterSetTellsEveryListenerButTheSender) {
 
     const AudioUnitParameter parameter = change.mArgument.mParameter;
     ASSERT_EQ(AUParameterSet(listenerA, &objectA, &parameter, 0.25f, 0), noErr);
+    deliver();
     EXPECT_TRUE(a.events.empty());
     ASSERT_EQ(b.events.size(), 1u);
     EXPECT_EQ(b.events[0].second, 0.25f);
@@ -55,11 +64,13 @@ TEST(Listeners, ParameterSetTellsEveryListenerButTheSender) {
 
     // A notification carries the current value; other parameters reach only the wildcard.
     ASSERT_EQ(AUEventListenerNotify(nullptr, nullptr, &change), noErr);
+    deliver();
     ASSERT_EQ(a.events.size(), 1u);
     EXPECT_EQ(a.events[0].second, 0.25f);
     EXPECT_EQ(a.objects[0], &objectA);
     const AudioUnitEvent other = parameterEvent(unit, kAudioUnitEvent_ParameterValueChange, 2);
     ASSERT_EQ(AUEventListenerNotify(nullptr, nullptr, &other), noErr);
+    deliver();
     EXPECT_EQ(b.events.size(), 2u);
     EXPECT_EQ(any.events.size(), 3u);
 
@@ -67,20 +78,23 @@ TEST(Listeners, ParameterSetTellsEveryListenerButTheSender) {
     const AudioUnitEvent begin = parameterEvent(unit, kAudioUnitEvent_BeginParameterChangeGesture, 1);
     ASSERT_EQ(AUEventListenerAddEventType(listenerB, nullptr, &begin), noErr);
     ASSERT_EQ(AUEventListenerNotify(nullptr, nullptr, &begin), noErr);
+    deliver();
     ASSERT_EQ(b.events.size(), 3u);
     EXPECT_EQ(b.events[2].first, kAudioUnitEvent_BeginParameterChangeGesture);
     EXPECT_EQ(a.events.size(), 1u);
 
     ASSERT_EQ(AUEventListenerRemoveEventType(listenerB, nullptr, &change), noErr);
     ASSERT_EQ(AUParameterSet(nullptr, nullptr, &parameter, 0.5f, 0), noErr);
+    deliver();
     EXPECT_EQ(b.events.size(), 3u);
     EXPECT_EQ(a.events.size(), 2u);
 
     // A set the unit refuses tells nobody.
     const AudioUnitParameter unknown{unit, 9, kAudioUnitScope_Global, 0};
     EXPECT_EQ(AUParameterSet(nullptr, nullptr, &unknown, 0.5f, 0), kAudioUnitErr_InvalidParameter);
+    deliver();
     const AudioUnitEvent property{kAudioUnitEvent_PropertyChange, {}};
-    EXPECT_EQ(AUEventListenerAddEventType(listenerA, nullptr, &property), kAudio_UnimplementedError);
+    EXPECT_EQ(AUEventListenerNotify(nullptr, nullptr, &property), kAudio_UnimplementedError);
 
     for (AUEventListenerRef listener : {listenerA, listenerB, listenerAny})
         EXPECT_EQ(AUListenerDispose(listener), noErr);
@@ -111,6 +125,7 @@ TEST(Listeners, ParameterListenersAndDisposalWhileCalled) {
     ASSERT_EQ(AUEventListenerAddEventType(two, nullptr, &change), noErr);
 
     ASSERT_EQ(AUParameterSet(nullptr, nullptr, &parameter, 0.5f, 0), noErr);
+    deliver();
     EXPECT_EQ(values, std::vector<AudioUnitParameterValue>{0.5f});
     EXPECT_EQ(first.events.size(), 1u);
     EXPECT_TRUE(second.events.empty());
@@ -118,10 +133,62 @@ TEST(Listeners, ParameterListenersAndDisposalWhileCalled) {
 
     const AudioUnitEvent begin = parameterEvent(unit, kAudioUnitEvent_BeginParameterChangeGesture, 0);
     ASSERT_EQ(AUEventListenerNotify(nullptr, nullptr, &begin), noErr);
+    deliver();
     EXPECT_EQ(values.size(), 1u);
     EXPECT_EQ(AUListenerRemoveParameter(parameterListener, nullptr, &parameter), noErr);
     ASSERT_EQ(AUParameterSet(nullptr, nullptr, &parameter, 0.75f, 0), noErr);
+    deliver();
     EXPECT_EQ(values.size(), 1u);
     EXPECT_EQ(AUListenerDispose(parameterListener), noErr);
     EXPECT_EQ(AUListenerDispose(one), noErr);
+}
+
+TEST(Listeners, EventsFromAnotherThreadAndPropertyChangesArriveOnTheListenersRunLoop) {
+    UnitHandle unit(registerV2(&AUPlugInFactory<PassThroughUnit>::Create));
+    struct Seen {
+        std::vector<AudioUnitEventType> types;
+        std::vector<pthread_t> threads;
+    } seen;
+    AUEventListenerRef listener = nullptr;
+    ASSERT_EQ(AUEventListenerCreate(
+                  [](void* refCon, void*, const AudioUnitEvent* event, UInt64, AudioUnitParameterValue) {
+                      auto* s = static_cast<Seen*>(refCon);
+                      s->types.push_back(event->mEventType);
+                      s->threads.push_back(pthread_self());
+                  },
+                  &seen, nullptr, nullptr, 0, 0, &listener),
+              noErr);
+    const AudioUnitEvent change = parameterEvent(unit, kAudioUnitEvent_ParameterValueChange, 0);
+    ASSERT_EQ(AUEventListenerAddEventType(listener, nullptr, &change), noErr);
+    AudioUnitEvent frames{};
+    frames.mEventType = kAudioUnitEvent_PropertyChange;
+    frames.mArgument.mProperty = {unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0};
+    ASSERT_EQ(AUEventListenerAddEventType(listener, nullptr, &frames), noErr);
+
+    // A render thread announces; the listener is called here, only once this thread's run loop runs.
+    std::thread render([&] {
+        const AudioUnitParameter parameter = change.mArgument.mParameter;
+        EXPECT_EQ(AUParameterSet(nullptr, nullptr, &parameter, 0.5f, 0), noErr);
+    });
+    render.join();
+    const UInt32 maxFrames = 256;
+    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                                   &maxFrames, sizeof maxFrames),
+              noErr);
+    EXPECT_TRUE(seen.types.empty());
+    deliver();
+    const std::vector<AudioUnitEventType> expected{kAudioUnitEvent_ParameterValueChange,
+                                                   kAudioUnitEvent_PropertyChange};
+    EXPECT_EQ(seen.types, expected);
+    for (pthread_t thread : seen.threads)
+        EXPECT_TRUE(pthread_equal(thread, pthread_self()));
+
+    // Once the registration goes, the unit's change is no longer heard.
+    ASSERT_EQ(AUEventListenerRemoveEventType(listener, nullptr, &frames), noErr);
+    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                                   &maxFrames, sizeof maxFrames),
+              noErr);
+    deliver();
+    EXPECT_EQ(seen.types.size(), 2u);
+    EXPECT_EQ(AUListenerDispose(listener), noErr);
 }

@@ -153,8 +153,10 @@ public:
     OSStatus SetAFactoryPresetAsCurrent(const AUPreset& inPreset);
 
     // The sample time of the last rendered block; -1 when none (after a reset).
-    Float64 GetLastRenderSampleTime() const { return mLastRenderSampleTime; }
-    void SetLastRenderSampleTime(Float64 sampleTime) { mLastRenderSampleTime = sampleTime; }
+    Float64 GetLastRenderSampleTime() const { return mLastRenderSampleTime.load(std::memory_order_relaxed); }
+    void SetLastRenderSampleTime(Float64 sampleTime) {
+        mLastRenderSampleTime.store(sampleTime, std::memory_order_relaxed);
+    }
 
 private:
     OSStatus StandardGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
@@ -184,7 +186,8 @@ private:
     UInt32 mInitialNumInputs;
     UInt32 mInitialNumOutputs;
     UInt32 mMaxFramesPerSlice = kDefaultMaxFramesPerSlice;
-    Float64 mLastRenderSampleTime = -1.0;
+    // Reset on the main thread, advanced on the render thread.
+    std::atomic<Float64> mLastRenderSampleTime{-1.0};
     AUScope mGlobalScope;
     AUScope mInputScope;
     AUScope mOutputScope;

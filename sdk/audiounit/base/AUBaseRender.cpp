@@ -97,7 +97,7 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags* ioActionFlags, const Audio
 OSStatus AUBase::RenderBus(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
                            UInt32 inBusNumber, UInt32 inNumberFrames) {
     if (inBusNumber != 0) return kAudioUnitErr_InvalidElement;
-    mLastRenderSampleTime = inTimeStamp.mSampleTime;
+    SetLastRenderSampleTime(inTimeStamp.mSampleTime);
     return Render(ioActionFlags, inTimeStamp, inNumberFrames);
 }
 
