@@ -242,7 +242,8 @@ AUAdapter::~AUAdapter() {
     for (auto& buffer : busBuffers_)
         buffer.reset();
 
-    if (closeViewCallback_) closeViewCallback_();
+    // Every open view closes its editor while the effect still exists.
+    closeViewCallbacks_.closeAll();
 
     if (effect_ != nullptr) effect_->detachHost();
     if (displayEffect_ != nullptr) displayEffect_->detachHost();
@@ -264,7 +265,7 @@ AUAdapter::~AUAdapter() {
 
     parameterLock_.reset();
     effect_.reset();
-    closeViewCallback_ = nullptr;
+    closeViewCallbacks_.clear();
     // The host interfaces go after the effects that used them.
     displayHostInterface_.reset();
     hostInterface_.reset();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "adapters/audiounit/AUAdapterCloseViewCallbacks.h"
 #include "framework/effect/TQDefaultHostInterface.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/platform/TQMutex.h"
@@ -91,8 +92,13 @@ public:
     CFStringRef getHostName() const { return hostName_; }
     UInt32 getHostVersion() const { return hostVersion_; }
     int32_t getLastHostSetParameter() const { return lastHostSetParameter_.load(); }
-    // Installed by the editor view; called once if the adapter goes while the view is open.
-    void setCloseViewCallback(std::function<void()> callback) { closeViewCallback_ = std::move(callback); }
+    // One per editor view, keyed by the view; each called once if the adapter goes while its
+    // view is open. A view replaces or clears only its own.
+    void setCloseViewCallback(const void* view, std::function<void()> callback) {
+        closeViewCallbacks_.install(view, std::move(callback));
+    }
+    void clearCloseViewCallback(const void* view) { closeViewCallbacks_.remove(view); }
+    bool hasCloseViewCallback(const void* view) const { return closeViewCallbacks_.contains(view); }
     // The effect changed a parameter without the host (bank switch, undo, preset load).
     void parameterChangedByEffect(int32_t index);
     bool isInTimer() const;
@@ -154,7 +160,7 @@ private:
         std::vector<AUPreset> presets_;
     };
 
-    std::function<void()> closeViewCallback_;
+    AUAdapterCloseViewCallbacks closeViewCallbacks_;
     // The timer's (main thread); only its sample time is used.
     AudioTimeStamp timerTimeStamp_{};
     // The render thread's; its sample time reaches the timer through renderSampleTime_.

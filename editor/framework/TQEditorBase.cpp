@@ -67,14 +67,14 @@ int32_t TQEditorBase::getKnobMode() const {
     return knobMode_;
 }
 
+// In points: hosts multiply by getScale themselves.
 bool TQEditorBase::getRect(ERect** rect) {
     if (rect == nullptr) return false;
-    const double scale = getScale();
     auto clip = [](double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); };
-    erect_.top = clip(rect_.top * scale);
-    erect_.left = clip(rect_.left * scale);
-    erect_.bottom = clip(rect_.bottom * scale);
-    erect_.right = clip(rect_.right * scale);
+    erect_.top = clip(rect_.top);
+    erect_.left = clip(rect_.left);
+    erect_.bottom = clip(rect_.bottom);
+    erect_.right = clip(rect_.right);
     *rect = &erect_;
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "ToolbarEditor.h"
 #include "editor/EditorEvents.h"
+#include "editor/GoldenImage.h"
 #include "editor/framework/TQEditorTags.h"
 #include "editor/framework/TQHeadlessDraw.h"
 #include "editor/framework/controls/CTQOnOffButton.h"
@@ -242,5 +243,19 @@ TEST(InformationBar, IsMadeOnTheFirstRefreshAlongTheBottom) {
         }
     });
     EXPECT_TRUE(found);
+    editor.close();
+}
+
+// The framework's own toolbar and information bar, with nothing of a product in them.
+TEST(Toolbar, LooksAsCommitted) {
+    CountedBanks effect(4);
+    effect.features = 0xE2;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 480);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.openWith({}));
+    effect.selectBank(1);
+    editor.refreshControls();
+    expectMatchesGolden(editor.getFrame(), VMC_TOOLBAR_GOLDEN_DIR, "toolbar");
     editor.close();
 }

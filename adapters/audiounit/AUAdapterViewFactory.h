@@ -1,0 +1,16 @@
+#pragma once
+
+#include "sdk/appkit/AKCocoaViewFactory.h"
+
+// The view factory the unit's Cocoa user interface property names. It has no state. The class
+// name carries the version, so that two versions of the bundle loaded at once keep apart.
+class VelmoranMC_1_5_1_AUViewFactory : public AUCocoaUIBase {
+public:
+    static constexpr const char* kClassName = "VelmoranMC_1_5_1_AUViewFactory";
+    // A new factory (one reference, for the caller).
+    static AUCocoaUIBase* create() { return new VelmoranMC_1_5_1_AUViewFactory(); }
+
+    uint32_t interfaceVersion() override { return 0; }
+    CFStringRef description() override;
+    NSView* uiViewForAudioUnit(AudioUnit unit, NSSize preferredSize, AKWindowID parentWindow) override;
+};

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include "ViewUnits.h"
+#include "editor/X11TestWindow.h"
+
+namespace {
+
+struct Geometry {
+    bool exists = false;
+    int width = 0, height = 0;
+    uint32_t parent = 0;
+};
+
+// What the X server says of a window, through a connection of the test's own.
+Geometry geometryOf(uint32_t window) {
+    Geometry result;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) == 0) {
+        if (auto* geometry =
+                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr)) {
+            result = {true, geometry->width, geometry->height, 0};
+            std::free(geometry);
+        }
+        if (auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr)) {
+            result.parent = tree->parent;
+            std::free(tree);
+        }
+    }
+    xcb_disconnect(connection);
+    return result;
+}
+
+class ViewWindow : public ::testing::Test {
+protected:
+    void SetUp() override { testEditorSettings() = {&log, 300, 200, 1.0f}; }
+    void TearDown() override { testEditorSettings() = {}; }
+    EditorLog log;
+};
+
+// With no X server, or a window id that names nothing, the view has no window to open into.
+TEST_F(ViewWindow, AParentWindowThatCannotBeJoinedLeavesTheEditorUnopened) {
+    TestUnit unit(testEditorComponent());
+    ViewHandle view(VelmoranMC_1_5_1_AUCocoaView::initWithAudioUnit(unit.get(), {320, 240}, 0x7FFFFFF0));
+    EXPECT_EQ(view->window(), 0u);
+    ASSERT_NE(view->editor(), nullptr);
+    EXPECT_FALSE(view->editor()->isOpen());
+    EXPECT_FALSE(view->hasIdleTimer());
+    EXPECT_EQ(view->frame().size.width, 320);
+    view.release();
+    EXPECT_EQ(log.calls, std::vector<std::string>({"clearHost", "destroyed"}));
+}
+
+TEST_F(ViewWindow, TheViewOwnsAChildWindowOfTheHostsWindowThatFollowsItsFrame) {
+    const std::string unavailable = windowTestsUnavailable();
+    if (!unavailable.empty()) GTEST_SKIP() << "window test skipped: " << unavailable;
+    X11TestWindow host(400, 300);
+    ASSERT_TRUE(host.ok());
+    TestUnit unit(testEditorComponent());
+    ViewHandle view(VelmoranMC_1_5_1_AUCocoaView::initWithAudioUnit(unit.get(), {10, 10}, host.id()));
+    const uint32_t own = view->window();
+    ASSERT_NE(own, 0u);
+    ASSERT_TRUE(view->editor()->isOpen());
+    pumpMainRunLoop(0.1);
+    Geometry geometry = geometryOf(own);
+    EXPECT_EQ(geometry.parent, host.id());
+    EXPECT_EQ(geometry.width, 300);
+    EXPECT_EQ(geometry.height, 200);
+
+    auto* editor = dynamic_cast<TQEditorBase*>(view->editor());
+    ASSERT_TRUE(editor->host()->ResizeEditor(450, 250));
+    geometry = geometryOf(own);
+    EXPECT_EQ(geometry.width, 450);
+    EXPECT_EQ(geometry.height, 250);
+
+    view.release();
+    EXPECT_FALSE(geometryOf(own).exists);
+    EXPECT_EQ(log.calls, std::vector<std::string>({"close", "clearHost", "destroyed"}));
+}
+
+} // namespace
