@@ -35,6 +35,14 @@ std::string stateKeyURI(TQEffectInterface& effect) {
     return baseURI(effect) + "#stateChunk";
 }
 
+std::string locksKeyURI(TQEffectInterface& effect) {
+    return baseURI(effect) + "#parameterLocks";
+}
+
+std::string midiMapKeyURI(TQEffectInterface& effect) {
+    return baseURI(effect) + "#controllerMap";
+}
+
 std::string presetURI(TQEffectInterface& effect, int32_t preset) {
     return baseURI(effect) + "/preset/" + std::to_string(preset + 1);
 }

@@ -19,6 +19,9 @@ std::string pluginURI(TQEffectInterface& effect, Variant variant);
 std::string uiURI(TQEffectInterface& effect);
 // The state key that carries the effect's state chunk.
 std::string stateKeyURI(TQEffectInterface& effect);
+// The state keys of the parameter locks and the controller map.
+std::string locksKeyURI(TQEffectInterface& effect);
+std::string midiMapKeyURI(TQEffectInterface& effect);
 std::string presetURI(TQEffectInterface& effect, int32_t preset);
 // The bundle's folder name and its binary's file name.
 std::string bundleName(TQEffectInterface& effect);

@@ -79,6 +79,8 @@ bool LV2Plugin::allocate() {
     hostInterface_ = std::make_unique<LV2HostInterface>(*runner_, layout_.parameters);
     effect->attachHost(hostInterface_.get());
     stateKey_ = map_.map(map_.handle, LV2Identity::stateKeyURI(*effect).c_str());
+    locksKey_ = map_.map(map_.handle, LV2Identity::locksKeyURI(*effect).c_str());
+    midiMapKey_ = map_.map(map_.handle, LV2Identity::midiMapKeyURI(*effect).c_str());
     if (!effect->setChannelConfig(channels, channels)) return false;
     effect->setSampleRateAndBlockSize(blockSize_, static_cast<float>(sampleRate_));
 
@@ -218,9 +220,11 @@ void LV2Plugin::writeOutputPorts() {
 }
 
 void LV2Plugin::run(uint32_t frames) {
-    const TQEffectRunner::RenderScope scope(*runner_);
+    const TQEffectRunner::RenderScope scope(*runner_, false);
     hostInterface_->beginRender();
+    // The host's values hold from the start of the call, the first one included.
     applyControlPorts();
+    runner_->beginBlocks();
     LV2Events::read(events_, urids_, frames, *this);
     // A host that tells nothing about its transport counts as playing.
     if (!timelineKnown_) runner_->followTransport(true);

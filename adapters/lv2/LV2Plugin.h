@@ -45,7 +45,7 @@ public:
     void run(uint32_t frames);
 
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
-    // A missing, foreign, damaged or truncated chunk is refused and changes nothing.
+    // A missing, foreign, damaged or truncated state is refused and changes nothing.
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     // For the UI (instance access). Main thread.
@@ -64,8 +64,6 @@ private:
     void processPiece(uint32_t offset, int32_t frames);
     void midi(const LV2Events::MidiMessage& message, uint32_t frame) override;
     void position(const LV2Events::TimePosition& position) override;
-    // True when the chunk would load whole into an effect (tried on a fresh one).
-    bool chunkLoadsWhole(const uint8_t* data, int32_t size) const;
 
     LV2Identity::Variant variant_;
     double sampleRate_;
@@ -77,6 +75,8 @@ private:
     std::unique_ptr<LV2HostInterface> hostInterface_;
     LV2PortLayout layout_;
     LV2_URID stateKey_ = 0;
+    LV2_URID locksKey_ = 0;
+    LV2_URID midiMapKey_ = 0;
 
     // Ports as the host connected them (null: not connected).
     std::vector<const float*> mainInputs_;

@@ -7,10 +7,10 @@
 
 LV2URIDs::LV2URIDs(const LV2_URID_Map& map)
     : atomSequence(map.map(map.handle, LV2_ATOM__Sequence)), atomChunk(map.map(map.handle, LV2_ATOM__Chunk)),
-      atomObject(map.map(map.handle, LV2_ATOM__Object)), atomBlank(map.map(map.handle, LV2_ATOM__Blank)),
-      atomFloat(map.map(map.handle, LV2_ATOM__Float)), atomDouble(map.map(map.handle, LV2_ATOM__Double)),
-      atomInt(map.map(map.handle, LV2_ATOM__Int)), atomLong(map.map(map.handle, LV2_ATOM__Long)),
-      atomFrameTime(map.map(map.handle, LV2_ATOM__frameTime)),
+      atomString(map.map(map.handle, LV2_ATOM__String)), atomObject(map.map(map.handle, LV2_ATOM__Object)),
+      atomBlank(map.map(map.handle, LV2_ATOM__Blank)), atomFloat(map.map(map.handle, LV2_ATOM__Float)),
+      atomDouble(map.map(map.handle, LV2_ATOM__Double)), atomInt(map.map(map.handle, LV2_ATOM__Int)),
+      atomLong(map.map(map.handle, LV2_ATOM__Long)), atomFrameTime(map.map(map.handle, LV2_ATOM__frameTime)),
       midiEvent(map.map(map.handle, LV2_MIDI__MidiEvent)),
       timePosition(map.map(map.handle, LV2_TIME__Position)), timeSpeed(map.map(map.handle, LV2_TIME__speed)),
       timeBeatsPerMinute(map.map(map.handle, LV2_TIME__beatsPerMinute)),

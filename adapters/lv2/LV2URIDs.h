@@ -11,6 +11,7 @@ struct LV2URIDs {
 
     LV2_URID atomSequence;
     LV2_URID atomChunk;
+    LV2_URID atomString;
     LV2_URID atomObject;
     LV2_URID atomBlank;
     LV2_URID atomFloat;

@@ -53,18 +53,21 @@ void TQEffectRunner::hostReset() {
     if (transportPlaying_.exchange(false)) effect_->transportStopped();
 }
 
-TQEffectRunner::RenderScope::RenderScope(TQEffectRunner& runner) : runner_(runner) {
+TQEffectRunner::RenderScope::RenderScope(TQEffectRunner& runner, bool beginBlocksNow) : runner_(runner) {
     if (runner_.dsp_ != nullptr) runner_.dsp_->beginRender();
-    if (runner_.firstRenderPending_.load()) {
-        runner_.effect_->reset();
-        runner_.firstRenderPending_.store(false);
-    }
-    if ((runner_.effect_->getFeatureFlags() & kTQFeatureGenerator) != 0 && runner_.midi_ != nullptr)
-        runner_.midi_->sendAllNotesOff();
+    if (beginBlocksNow) runner_.beginBlocks();
 }
 
 TQEffectRunner::RenderScope::~RenderScope() {
     if (runner_.dsp_ != nullptr) runner_.dsp_->endRender();
+}
+
+void TQEffectRunner::beginBlocks() {
+    if (firstRenderPending_.load()) {
+        effect_->reset();
+        firstRenderPending_.store(false);
+    }
+    if ((effect_->getFeatureFlags() & kTQFeatureGenerator) != 0 && midi_ != nullptr) midi_->sendAllNotesOff();
 }
 
 void TQEffectRunner::followTransport(bool playing) {

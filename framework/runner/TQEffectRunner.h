@@ -45,11 +45,11 @@ public:
     bool firstRenderPending() const { return firstRenderPending_.load(); }
 
     // Render thread ------------------------------------------------------------------------
-    // Lives for one render call: the calling thread is the DSP host's render thread; the first
-    // render resets the effect; a generator sends its pending all-notes-off.
+    // Lives for one render call: the calling thread is the DSP host's render thread. Unless told
+    // otherwise it begins the blocks at once (beginBlocks).
     class RenderScope {
     public:
-        explicit RenderScope(TQEffectRunner& runner);
+        explicit RenderScope(TQEffectRunner& runner, bool beginBlocksNow = true);
         ~RenderScope();
         RenderScope(const RenderScope&) = delete;
         RenderScope& operator=(const RenderScope&) = delete;
@@ -57,6 +57,11 @@ public:
     private:
         TQEffectRunner& runner_;
     };
+
+    // Before the first block of a render call: the first render resets the effect, a generator
+    // sends its pending all-notes-off. An adapter whose host hands parameter values with the call
+    // applies them first, so that the first render starts from them rather than ramping to them.
+    void beginBlocks();
 
     // The host's timeline; the effect hears only of changes. Also called from the main thread's
     // timer: each decision is one atomic exchange.
