@@ -51,6 +51,12 @@ LilvHost::LilvHost() {
     lilv_world_load_all(world_);
 }
 
+LilvHost::~LilvHost() {
+    for (auto& [uri, node] : nodes_)
+        lilv_node_free(node);
+    lilv_world_free(world_);
+}
+
 LilvNode* LilvHost::node(const char* uri) {
     auto& node = nodes_[uri];
     if (node == nullptr) node = lilv_new_uri(world_, uri);

@@ -47,6 +47,7 @@ public:
 
 private:
     LilvHost();
+    ~LilvHost();
     LilvWorld* world_ = nullptr;
     UridMap urids_;
     std::map<std::string, LilvNode*> nodes_;
