@@ -97,8 +97,10 @@ void LV2UI::sendToHost(int32_t index, float portValue) {
 void LV2UI::writeParameter(int32_t index, float normalised) {
     TQEffectInterface* effect = plugin_.effect();
     if (effect == nullptr || index < 0 || index >= plugin_.layout().parameters) return;
-    sendToHost(index, TQHostValue::fromNormalised(*effect, index,
-                                                  TQHostValue::toNormalised(*effect, index, normalised)));
+    // The port carries the host value: the step index of a stepped parameter.
+    float value = normalised >= 0.0f ? normalised : 0.0f;
+    if (value > 1.0f) value = 1.0f;
+    sendToHost(index, TQHostValue::fromNormalised(*effect, index, value));
 }
 
 void LV2UI::touch(int32_t index, bool grabbed) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -33,8 +34,9 @@ void recordWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint
     static_cast<HostRecord*>(controller)->writes.emplace_back(port, *static_cast<const float*>(buffer));
 }
 
-// The centre of the first continuous parameter's control on the panel, in window points.
-std::pair<int32_t, std::pair<int, int>> continuousControl() {
+// A point well inside the first control of a continuous (or stepped) parameter on the panel, in
+// window points, and the parameter.
+std::pair<int32_t, std::pair<int, int>> controlPoint(bool stepped) {
     ReferenceEffect effect;
     TQDefaultHostInterface host(&*effect, nullptr);
     std::unique_ptr<TQEditorInterface> editor(makeVelmoranMCEditor(&*effect));
@@ -46,7 +48,7 @@ std::pair<int32_t, std::pair<int, int>> continuousControl() {
     for (int y = rect->top; y < rect->bottom && found.first < 0; y += 2) {
         for (int x = rect->left; x < rect->right; x += 2) {
             const int32_t index = editor->getParameterAt(x, y);
-            if (index < 0 || effect->getParameterSteps(index) >= 2) continue;
+            if (index < 0 || (effect->getParameterSteps(index) >= 2) != stepped) continue;
             // Well inside the control: a few points further down and right hit it too.
             if (editor->getParameterAt(x + 12, y + 12) != index) continue;
             found = {index, {x + 12, y + 12}};
@@ -61,13 +63,16 @@ std::pair<int32_t, std::pair<int, int>> continuousControl() {
 } // namespace
 
 // A host that offers instance access shows the panel in its window; a knob dragged with the mouse
-// reaches the host's control port through the write function, as a touch gesture.
-TEST(LV2UI, AKnobDragReachesTheHostsControlPort) {
+// reaches the host's control port through the write function, as a touch gesture; a switch writes a step
+// index.
+TEST(LV2UI, KnobDragAndSwitchClickReachTheHostsControlPorts) {
     const std::string unavailable = windowTestsUnavailable();
     if (!unavailable.empty()) GTEST_SKIP() << "window test skipped: " << unavailable;
     TQEditorHelpers::initEditorToolkit(VMC_LV2_BUNDLE);
-    const auto [parameter, point] = continuousControl();
+    const auto [parameter, point] = controlPoint(false);
     ASSERT_GE(parameter, 0) << "no continuous control on the panel";
+    const auto [switchParameter, switchPoint] = controlPoint(true);
+    ASSERT_GE(switchParameter, 0) << "no stepped control on the panel";
 
     LilvHost& host = LilvHost::get();
     LV2Instance plugin(Variant::Stereo);
@@ -141,6 +146,24 @@ TEST(LV2UI, AKnobDragReachesTheHostsControlPort) {
     ASSERT_GE(record.touches.size(), 2u);
     EXPECT_EQ(record.touches.front(), std::make_pair(port, true));
     EXPECT_EQ(record.touches.back(), std::make_pair(port, false));
+
+    // A stepped control writes a step index.
+    const uint32_t switchPort = 6 + static_cast<uint32_t>(switchParameter);
+    const float switchBefore = plugin.port(switchPort);
+    record.writes.clear();
+    ASSERT_TRUE(runXdotool({"mousemove", "--window", id, std::to_string(switchPoint.first),
+                            std::to_string(switchPoint.second)}));
+    ASSERT_TRUE(runXdotool({"click", "1"}));
+    idleFor(5);
+    std::vector<float> steps;
+    for (const auto& [index, value] : record.writes)
+        if (index == switchPort) steps.push_back(value);
+    ASSERT_FALSE(steps.empty()) << "the click never reached the host";
+    ReferenceEffect reference;
+    EXPECT_EQ(steps.back(), std::floor(steps.back()));
+    EXPECT_GE(steps.back(), 0.0f);
+    EXPECT_LE(steps.back(), static_cast<float>(reference->getParameterSteps(switchParameter) - 1));
+    EXPECT_NE(steps.back(), switchBefore);
 
     descriptor->cleanup(handle);
     pumpMainRunLoop(0.05);
