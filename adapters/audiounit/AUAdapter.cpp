@@ -7,7 +7,7 @@
 #include "adapters/audiounit/AUAdapterHostInterface.h"
 #include "adapters/audiounit/AUAdapterTimer.h"
 #include "framework/dsp/TQDSPFloatHost.h"
-#include "product/effect/VelmoranMCImpl.h"
+#include "framework/runner/TQEffectFactory.h"
 #include "sdk/audiounit/base/AUStatus.h"
 
 // Construction -------------------------------------------------------------------------------
@@ -17,12 +17,11 @@ AUAdapter::AUAdapter(AudioComponentInstance inInstance)
     for (int32_t i = 0; i < kMaxChannelsPerBus; ++i)
         inputChannelMap_[i] = outputChannelMap_[i] = i;
 
-    effect_.reset(createVelmoranMCEffect());
+    runner_ = std::make_unique<TQEffectRunner>(TQCreateProductEffect());
+    effect_ = runner_->effect();
     if (effect_ == nullptr) AUThrowStatus(kAudioUnitErr_FailedInitialization);
-    hostInterface_ = std::make_unique<AUAdapterHostInterface>(effect_.get(), nullptr, this);
-    midi_ = dynamic_cast<TQMidiInterface*>(effect_.get());
+    hostInterface_ = std::make_unique<AUAdapterHostInterface>(effect_, nullptr, this);
     hostVersion_ = 0;
-    if (!effect_->isNativeProcessor()) dspHost_ = std::make_unique<TQDSPFloatHost>(effect_.get());
     // The host interface checks indices against N from the first notification on.
     numParameters_ = effect_->getNumParameters() > 0 ? effect_->getNumParameters() : 0;
     numMeters_ = effect_->getNumOutputParameters() > 0 ? effect_->getNumOutputParameters() : 0;
@@ -149,7 +148,7 @@ void AUAdapter::createDisplayEffectIfNeeded() {
     for (int32_t i = 0; i < numParameters_; ++i) {
         char text[64];
         if (effect_->getParameterDisplayWithUnitForValue(i, text, 63, 0.0f)) continue;
-        displayEffect_.reset(createVelmoranMCEffect());
+        displayEffect_.reset(TQCreateProductEffect());
         if (displayEffect_ == nullptr) return;
         displayHostInterface_ = std::make_unique<TQDefaultHostInterface>(displayEffect_.get(), nullptr);
         displayEffect_->attachHost(displayHostInterface_.get());
@@ -248,7 +247,6 @@ AUAdapter::~AUAdapter() {
     if (effect_ != nullptr) effect_->detachHost();
     if (displayEffect_ != nullptr) displayEffect_->detachHost();
 
-    dspHost_.reset();
     displayEffect_.reset();
 
     scratch_.clear();
@@ -264,7 +262,9 @@ AUAdapter::~AUAdapter() {
     timerContext_ = nullptr;
 
     parameterLock_.reset();
-    effect_.reset();
+    // The DSP host goes before the effect (the runner's order).
+    runner_.reset();
+    effect_ = nullptr;
     closeViewCallbacks_.clear();
     // The host interfaces go after the effects that used them.
     displayHostInterface_.reset();

@@ -9,6 +9,7 @@
 #include "framework/effect/TQDefaultHostInterface.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/platform/TQMutex.h"
+#include "framework/runner/TQEffectRunner.h"
 #include "sdk/audiounit/base/AUMIDIEffectBase.h"
 #include "sdk/corefoundation/CFRunLoop.h"
 
@@ -78,13 +79,12 @@ public:
     virtual void writeFactoryPresetFiles();
     // True when a render call arrived since the timer last looked (and takes note of it).
     virtual bool renderTimeAdvanced();
-    virtual void processDirect(float** inputs, float** outputs, int32_t frames);
-    virtual void processThroughDSPHost(float** inputs, float** outputs, int32_t frames);
 
     // For the host interfaces and the editor view.
-    TQEffectInterface* getEffect() const { return effect_.get(); }
+    TQEffectInterface* getEffect() const { return effect_; }
     TQEffectInterface* getDisplayEffect() const { return displayEffect_.get(); }
-    TQDSPFloatHost* getDSPHost() const { return dspHost_.get(); }
+    TQDSPFloatHost* getDSPHost() const { return runner_->dspHost(); }
+    TQEffectRunner* getRunner() const { return runner_.get(); }
     AUAdapterHostInterface* getHostInterface() const { return hostInterface_.get(); }
     int32_t getNumParameters() const { return numParameters_; }
     int32_t getNumMeters() const { return numMeters_; }
@@ -136,7 +136,6 @@ private:
     // Channels per output bus in the bus buffers, and the buses rendered.
     int32_t busStride();
     int32_t renderedBusCount();
-    void zeroOutputs(float* const* outputs, int32_t count, UInt32 frames) const;
 
     // State and preset files.
     // The class-info dictionary for a state chunk; null when a part cannot be made.
@@ -170,10 +169,10 @@ private:
     std::unique_ptr<TQDefaultHostInterface> displayHostInterface_;
     CFStringRef hostName_ = nullptr;
     UInt32 hostVersion_ = 0;
-    std::unique_ptr<TQDSPFloatHost> dspHost_;
-    std::unique_ptr<TQEffectInterface> effect_;
+    // Owns the effect and its DSP host; effect_ is the runner's.
+    std::unique_ptr<TQEffectRunner> runner_;
+    TQEffectInterface* effect_ = nullptr;
     std::unique_ptr<TQEffectInterface> displayEffect_;
-    TQMidiInterface* midi_ = nullptr;
     // Held (never waited for) while a host write runs, naming the thread that writes: the effect's
     // echo of that write is not sent back. A write that finds it busy goes through unguarded.
     std::unique_ptr<TQMutex> parameterLock_;
@@ -192,17 +191,9 @@ private:
     // Bus buffers allocated (each of allocatedFrames_ floats).
     int32_t allocatedBusBuffers_ = 0;
     std::atomic<int32_t> lastHostSetParameter_{-1};
-    // Shared by the render thread and the timer: each decision is one atomic exchange.
-    std::atomic<bool> resetDuringSilence_{false};
-    std::atomic<bool> transportPlaying_{false};
-    std::atomic<double> lastTempo_{0.0};
-    // Numerator's float bits in the high half, denominator in the low half.
-    std::atomic<uint64_t> lastTimeSignature_{0};
-    std::atomic<double> lastBeatPosition_{0.0};
     CFRunLoopTimerRef timer_ = nullptr;
     AUAdapterTimerContext* timerContext_ = nullptr;
     std::unique_ptr<float[]> busBuffers_[kMaxBusBuffers];
-    std::atomic<bool> firstRenderPending_{true};
 
     // The (input, output) pairs the effect accepts, when it does not accept every square one.
     AUChannelInfo channelInfos_[64]{};

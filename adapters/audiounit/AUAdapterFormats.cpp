@@ -1,5 +1,4 @@
 #include "adapters/audiounit/AUAdapter.h"
-#include "framework/dsp/TQDSPFloatHost.h"
 #include "sdk/audiounit/base/AUStatus.h"
 
 namespace {
@@ -48,19 +47,17 @@ OSStatus AUAdapter::Initialize() {
     }
     if ((flags & kTQFeatureGenerator) == 0) Reset(kAudioUnitScope_Global, 0);
     // From here on the host may render at any time.
-    if (dspHost_ != nullptr) dspHost_->setRenderingPossible(true);
+    runner_->setRenderingPossible(true);
     return noErr;
 }
 
 void AUAdapter::Cleanup() {
-    if (dspHost_ != nullptr) dspHost_->setRenderingPossible(false);
+    runner_->setRenderingPossible(false);
     AUMIDIEffectBase::Cleanup();
 }
 
 OSStatus AUAdapter::Reset(AudioUnitScope, AudioUnitElement) {
-    effect_->reset();
-    resetDuringSilence_.store(true);
-    if (transportPlaying_.exchange(false)) effect_->transportStopped();
+    runner_->hostReset();
     SetLastRenderSampleTime(-1.0);
     return noErr;
 }

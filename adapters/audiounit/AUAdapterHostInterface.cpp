@@ -1,7 +1,6 @@
 #include "adapters/audiounit/AUAdapterHostInterface.h"
 
 #include "adapters/audiounit/AUAdapter.h"
-#include "framework/dsp/TQDSPFloatHost.h"
 #include "sdk/audiounit/AudioUnitUtilities.h"
 
 AUAdapterHostInterface::AUAdapterHostInterface(TQEffectInterface* effect, TQHostInterface* inner,
@@ -36,9 +35,9 @@ void AUAdapterHostInterface::GetHostVersion(int32_t* major, int32_t* minor, int3
 }
 
 void AUAdapterHostInterface::NotifyDsp(int32_t code, int32_t index, int32_t a, int32_t b, int32_t c) {
-    TQDSPFloatHost* dspHost = adapter_ != nullptr ? adapter_->getDSPHost() : nullptr;
-    if (dspHost == nullptr) return TQDefaultHostInterface::NotifyDsp(code, index, a, b, c);
-    dspHost->notify(code, index, a);
+    TQEffectRunner* runner = adapter_ != nullptr ? adapter_->getRunner() : nullptr;
+    if (runner == nullptr || !runner->routeNotification(code, index, a))
+        TQDefaultHostInterface::NotifyDsp(code, index, a, b, c);
 }
 
 void AUAdapterHostInterface::AutomateParameter(int32_t index, float normalisedValue) {

@@ -2,14 +2,10 @@
 #include <cstring>
 
 #include "adapters/audiounit/AUAdapter.h"
+#include "framework/runner/TQHostValue.h"
 #include "sdk/audiounit/AudioUnitUtilities.h"
 
 namespace {
-
-float sanitisedNormalised(float value) {
-    if (!(value >= 0.0f)) return 0.0f;
-    return value > 1.0f ? 1.0f : value;
-}
 
 // The host-write guard. Host writes may come from the render thread (automation, MIDI controllers),
 // so the lock is only tried: a write that finds it busy goes through without the guard, and at worst
@@ -44,20 +40,11 @@ private:
 } // namespace
 
 float AUAdapter::toHostValue(int32_t index, float normalised) {
-    const int32_t steps = effect_->getParameterSteps(index);
-    if (steps < 2) return normalised;
-    return static_cast<float>(effect_->valueToStep(index, normalised));
+    return TQHostValue::fromNormalised(*effect_, index, normalised);
 }
 
 float AUAdapter::fromHostValue(int32_t index, float hostValue) {
-    const int32_t steps = effect_->getParameterSteps(index);
-    if (steps < 2) return sanitisedNormalised(hostValue);
-    // Nearest step index (adding 0.5 and truncating), taken inside the range first so that
-    // the conversion to an integer is always defined.
-    float step = hostValue;
-    if (!(step >= 0.0f)) step = 0.0f;
-    if (step > static_cast<float>(steps - 1)) step = static_cast<float>(steps - 1);
-    return effect_->stepToValue(index, static_cast<int32_t>(step + 0.5f));
+    return TQHostValue::toNormalised(*effect_, index, hostValue);
 }
 
 OSStatus AUAdapter::GetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,

@@ -3,40 +3,16 @@
 #include <new>
 
 #include "adapters/audiounit/AUAdapter.h"
-#include "adapters/audiounit/AUAdapterDenormals.h"
 #include "adapters/audiounit/AUAdapterRouting.h"
-#include "framework/dsp/TQDSPFloatHost.h"
 #include "framework/platform/TQPlatform.h"
 
-// The render path and the host-time polling. Everything the render thread touches is allocated
-// in ReallocateBuffers; Render itself allocates nothing and takes no lock.
+// The render path and the host-time polling, around the runner's per-block sequence. Everything the
+// render thread touches is allocated in ReallocateBuffers; Render itself allocates nothing and takes
+// no lock.
 
 namespace {
 
 constexpr AudioUnitRenderActionFlags kSilence = kAudioUnitRenderAction_OutputIsSilence;
-
-// While it lives, the calling thread is the DSP host's render thread: the effect's notifications
-// from inside the render call write the fields at once.
-class RenderThreadScope {
-public:
-    explicit RenderThreadScope(TQDSPFloatHost* dsp) : dsp_(dsp) {
-        if (dsp_ != nullptr) dsp_->beginRender();
-    }
-    ~RenderThreadScope() {
-        if (dsp_ != nullptr) dsp_->endRender();
-    }
-    RenderThreadScope(const RenderThreadScope&) = delete;
-    RenderThreadScope& operator=(const RenderThreadScope&) = delete;
-
-private:
-    TQDSPFloatHost* dsp_;
-};
-
-uint64_t packTimeSignature(Float32 numerator, UInt32 denominator) {
-    uint32_t bits;
-    std::memcpy(&bits, &numerator, sizeof bits);
-    return (static_cast<uint64_t>(bits) << 32) | denominator;
-}
 
 } // namespace
 
@@ -55,8 +31,6 @@ int32_t AUAdapter::renderedBusCount() {
 }
 
 OSStatus AUAdapter::ReallocateBuffers() {
-    // The processor query caches its answer; asked here, the render thread only reads it.
-    (void)cpuFeatures();
     const int32_t blockSize = effect_->getBlockSize();
     const auto maxFrames = static_cast<int32_t>(GetMaxFramesPerSlice());
     const int32_t frames = blockSize > maxFrames ? blockSize : maxFrames;
@@ -122,25 +96,16 @@ bool AUAdapter::gatherBusOutputs(float** outputs, int32_t buses, int32_t stride)
     return true;
 }
 
-void AUAdapter::zeroOutputs(float* const* outputs, int32_t count, UInt32 frames) const {
-    for (int32_t i = 0; i < count; ++i)
-        if (outputs[i] != nullptr) std::memset(outputs[i], 0, sizeof(float) * frames);
-}
-
 void AUAdapter::followHostTransport(bool treatFailureAsPlaying) {
     Boolean playing = false;
     const OSStatus status = CallHostTransportState(&playing, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (status != noErr && !treatFailureAsPlaying) return;
-    if (status != noErr || playing) {
-        if (!transportPlaying_.exchange(true)) effect_->transportStarted();
-    } else if (transportPlaying_.exchange(false)) {
-        effect_->transportStopped();
-    }
+    runner_->followTransport(status != noErr || playing);
 }
 
 OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
                            UInt32 inNumberFrames) {
-    const RenderThreadScope renderThread(dspHost_.get());
+    const TQEffectRunner::RenderScope renderScope(*runner_);
     renderTimeStamp_ = inTimeStamp;
     renderSampleTime_.store(inTimeStamp.mSampleTime);
     const uint32_t features = effect_->getFeatureFlags();
@@ -148,12 +113,6 @@ OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const Audi
     const bool keyInput = (features & kTQFeatureKeyInput) != 0;
     const int32_t buses = renderedBusCount();
     const auto frames = static_cast<int32_t>(inNumberFrames);
-
-    if (firstRenderPending_.load()) {
-        effect_->reset();
-        firstRenderPending_.store(false);
-    }
-    if (generator && midi_ != nullptr) midi_->sendAllNotesOff();
 
     // A host that tells nothing about its transport counts as playing.
     followHostTransport(true);
@@ -207,52 +166,25 @@ OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const Audi
     const bool allocated = silence_ != nullptr && spare_ != nullptr && frames <= allocatedFrames_ &&
                            gatherBusOutputs(outputs, buses, stride);
     if (!allocated) {
-        effect_->blockProcessed();
+        runner_->skipBlock();
         return noErr;
     }
     int32_t outputCount = buses * stride;
     if (outputCount > kMaxBusBuffers) outputCount = kMaxBusBuffers;
 
-    effect_->onReset();
-    effect_->notifyHost16(0, 0, 0);
     AUAdapterRouting::routeInputs(mainList, keyList, inputChannelMap_, silence_.get(), inputs);
-
-    if (frames > 0 && !silent) {
-        bool processed = false;
-        {
-            const AUDenormalScope denormals(cpuFeatures());
-            if (effect_->canProcess(frames)) {
-                effect_->setMaxBlockSize(&frames);
-                if (dspHost_ != nullptr)
-                    processThroughDSPHost(inputs, outputs, frames);
-                else
-                    processDirect(inputs, outputs, frames);
-                processed = true;
-            }
-        }
-        if (processed) {
+    // A block the effect refused is silence for the host.
+    const TQEffectRunner::BlockOutcome outcome = runner_->processBlock(inputs, outputs, outputCount, frames, silent);
+    if (outcome == TQEffectRunner::BlockOutcome::Refused) ioActionFlags |= kSilence;
 #ifdef VMC_BROKEN_RENDER
-            // A build broken on purpose, for the validator's own test: a NaN and an allocation in
-            // every block.
-            outputs[0][frames - 1] = std::numeric_limits<float>::quiet_NaN();
-            float* volatile allocated = new float[1];
-            delete[] allocated;
-#endif
-            // The effect fills as many outputs as it has inputs: a mono signal goes to both sides.
-            if (effect_->getNumInputChannels() == 1 && effect_->getNumOutputChannels() == 2 && stride >= 2)
-                std::memcpy(outputs[1], outputs[0], sizeof(float) * inNumberFrames);
-        } else {
-            // What the host hears for a block the effect refused.
-            zeroOutputs(outputs, outputCount, inNumberFrames);
-            ioActionFlags |= kSilence;
-        }
-        resetDuringSilence_.store(false);
-    } else if (frames > 0) {
-        if (!resetDuringSilence_.exchange(true)) effect_->reset();
-        zeroOutputs(outputs, outputCount, inNumberFrames);
+    // A build broken on purpose, for the validator's own test: a NaN and an allocation in every
+    // processed block.
+    if (outcome == TQEffectRunner::BlockOutcome::Processed && frames > 0) {
+        outputs[0][frames - 1] = std::numeric_limits<float>::quiet_NaN();
+        float* volatile allocated = new float[1];
+        delete[] allocated;
     }
-
-    effect_->notifyHost17(0, 0, 0);
+#endif
     return noErr;
 }
 
@@ -263,18 +195,8 @@ bool AUAdapter::renderTimeAdvanced() {
     return true;
 }
 
-void AUAdapter::processDirect(float** inputs, float** outputs, int32_t frames) {
-    effect_->process(inputs, outputs, frames);
-    effect_->blockProcessed();
-}
-
-void AUAdapter::processThroughDSPHost(float** inputs, float** outputs, int32_t frames) {
-    dspHost_->process(inputs, outputs, frames);
-    effect_->blockProcessed();
-}
-
 void AUAdapter::timerFired() {
-    if (firstRenderPending_.load()) {
+    if (runner_->firstRenderPending()) {
         effect_->blockProcessed();
         return;
     }
@@ -288,16 +210,10 @@ void AUAdapter::pollHostTime() {
     Float64 beat = 0.0;
     Float64 tempo = 0.0;
     if (CallHostBeatAndTempo(&beat, &tempo) == noErr) {
-        if (lastBeatPosition_.exchange(beat) != beat) effect_->setBeatPosition(beat);
-        if (lastTempo_.exchange(tempo) != tempo) effect_->setTempo(static_cast<float>(tempo));
+        runner_->followBeatAndTempo(beat, tempo);
     }
     Float32 numerator = 0.0f;
     UInt32 denominator = 0;
-    if (CallHostMusicalTimeLocation(nullptr, &numerator, &denominator, nullptr) == noErr) {
-        const uint64_t signature = packTimeSignature(numerator, denominator);
-        if (lastTimeSignature_.exchange(signature) == signature) return;
-        // Truncated toward zero, clamped so that any host value converts.
-        const float clamped = numerator >= -2147483520.0f && numerator <= 2147483520.0f ? numerator : 0.0f;
-        effect_->setTimeSignature(static_cast<int32_t>(clamped), static_cast<int32_t>(denominator));
-    }
+    if (CallHostMusicalTimeLocation(nullptr, &numerator, &denominator, nullptr) == noErr)
+        runner_->followTimeSignature(numerator, denominator);
 }

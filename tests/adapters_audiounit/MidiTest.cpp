@@ -1,5 +1,5 @@
 #include "HostFixture.h"
-#include "adapters/audiounit/AUAdapterMidi.h"
+#include "framework/runner/TQMidiMessage.h"
 
 TEST(Midi, MessagesBecomeEffectEvents) {
     struct Case {
@@ -27,7 +27,7 @@ TEST(Midi, MessagesBecomeEffectEvents) {
         SCOPED_TRACE(testing::Message()
                      << std::hex << int(c.status) << " " << int(c.data1) << " " << int(c.data2));
         TQMidiEvent event{};
-        ASSERT_TRUE(TQMidiEventFromAU(c.status, 3, c.data1, c.data2, 17, event));
+        ASSERT_TRUE(TQMidiEventFromMessage(c.status, 3, c.data1, c.data2, 17, event));
         EXPECT_EQ(event.type, c.type);
         EXPECT_EQ(event.channel, 3);
         EXPECT_EQ(event.sampleOffset, 17);
@@ -39,8 +39,8 @@ TEST(Midi, MessagesBecomeEffectEvents) {
         EXPECT_FLOAT_EQ(event.controllerValue, c.controllerValue);
     }
     TQMidiEvent event{};
-    EXPECT_FALSE(TQMidiEventFromAU(0xC0, 0, 5, 0, 0, event));
-    EXPECT_FALSE(TQMidiEventFromAU(0xF0, 0, 5, 0, 0, event));
+    EXPECT_FALSE(TQMidiEventFromMessage(0xC0, 0, 5, 0, 0, event));
+    EXPECT_FALSE(TQMidiEventFromMessage(0xF0, 0, 5, 0, 0, event));
 }
 
 TEST(Midi, ChannelModeFilter) {

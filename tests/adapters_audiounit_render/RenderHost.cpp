@@ -7,8 +7,9 @@
 #include <filesystem>
 
 #include "adapters/audiounit/AUAdapterHostInterface.h"
-#include "framework/dsp/TQDSPFloatHost.h"
-#include "product/effect/VelmoranMCImpl.h"
+#include "framework/runner/TQEffectFactory.h"
+#include "framework/runner/TQEffectRunner.h"
+#include "framework/runner/TQRunnerHostInterface.h"
 
 namespace {
 
@@ -217,31 +218,22 @@ std::vector<float> testSignal(size_t frames, int seed, float level) {
 
 // Direct path -----------------------------------------------------------------------------------
 
-class DirectPath::Routing : public TQDefaultHostInterface {
-public:
-    Routing(TQEffectInterface* effect, TQDSPFloatHost* dsp)
-        : TQDefaultHostInterface(effect, nullptr), dsp_(dsp) {}
-    void NotifyDsp(int32_t code, int32_t index, int32_t a, int32_t, int32_t) override {
-        dsp_->notify(code, index, a);
-    }
-
-private:
-    TQDSPFloatHost* dsp_;
-};
-
 DirectPath::DirectPath(int32_t inputs, int32_t outputs, float sampleRate, int32_t blockSize)
-    : effect_(createVelmoranMCEffect()), dsp_(std::make_unique<TQDSPFloatHost>(effect_.get())),
-      routing_(std::make_unique<Routing>(effect_.get(), dsp_.get())), inputs_(inputs),
+    : runner_(std::make_unique<TQEffectRunner>(TQCreateProductEffect())),
+      routing_(std::make_unique<TQRunnerHostInterface>(*runner_, nullptr)), inputs_(inputs),
       zeros_(static_cast<size_t>(blockSize), 0.0f) {
-    effect_->attachHost(routing_.get());
-    effect_->setSampleRateAndBlockSize(blockSize, sampleRate);
-    effect_->setChannelConfig(inputs, outputs);
-    effect_->reset();
+    TQEffectInterface* effect = runner_->effect();
+    effect->attachHost(routing_.get());
+    effect->setSampleRateAndBlockSize(blockSize, sampleRate);
+    effect->setChannelConfig(inputs, outputs);
+    runner_->hostReset();
+    runner_->setRenderingPossible(true);
 }
 
 DirectPath::~DirectPath() {
-    effect_->detachHost();
-    effect_.reset();
+    runner_->setRenderingPossible(false);
+    runner_->effect()->detachHost();
+    runner_.reset();
 }
 
 void DirectPath::process(const std::vector<const float*>& inputs, const std::vector<float*>& outputs,
@@ -251,10 +243,8 @@ void DirectPath::process(const std::vector<const float*>& inputs, const std::vec
         in[i] = zeros_.data();
     for (size_t i = 0; i < inputs.size() && i < 16; ++i)
         if (inputs[i] != nullptr) in[i] = const_cast<float*>(inputs[i]);
-    // As a host's first render does.
-    if (first_) effect_->reset();
-    first_ = false;
     std::vector<float*> out = outputs;
-    dsp_->process(in, out.data(), frames);
-    effect_->blockProcessed();
+    // The runner's sequence, as the unit runs it: the first block begins with a reset.
+    const TQEffectRunner::RenderScope scope(*runner_);
+    runner_->processBlock(in, out.data(), static_cast<int32_t>(out.size()), frames, false);
 }

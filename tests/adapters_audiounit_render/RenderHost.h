@@ -10,6 +10,8 @@
 
 #include "adapters/audiounit/AUAdapter.h"
 #include "framework/effect/TQDefaultHostInterface.h"
+#include "framework/runner/TQEffectRunner.h"
+#include "framework/runner/TQRunnerHostInterface.h"
 #include "sdk/audiounit/AudioUnit.h"
 
 // The product's registration.
@@ -114,22 +116,19 @@ private:
 // A test signal: a decaying sum of tones with a loud burst, different per seed.
 std::vector<float> testSignal(size_t frames, int seed, float level = 0.5f);
 
-// The same effect run straight through the DSP host, as the adapter would run it.
+// The same effect on the format-neutral runner alone, with no Audio Unit around it.
 class DirectPath {
 public:
     DirectPath(int32_t inputs, int32_t outputs, float sampleRate, int32_t blockSize);
     ~DirectPath();
-    TQEffectInterface& effect() { return *effect_; }
+    TQEffectInterface& effect() { return *runner_->effect(); }
     // Inputs: main channels then key channels (missing ones read zeros). The first block
     // begins with a reset, as in the unit.
     void process(const std::vector<const float*>& inputs, const std::vector<float*>& outputs, int32_t frames);
 
 private:
-    class Routing;
-    std::unique_ptr<TQEffectInterface> effect_;
-    std::unique_ptr<class TQDSPFloatHost> dsp_;
-    std::unique_ptr<Routing> routing_;
+    std::unique_ptr<TQEffectRunner> runner_;
+    std::unique_ptr<TQRunnerHostInterface> routing_;
     int32_t inputs_;
     std::vector<float> zeros_;
-    bool first_ = true;
 };

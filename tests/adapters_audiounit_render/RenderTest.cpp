@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "RenderHost.h"
-#include "adapters/audiounit/AUAdapterDenormals.h"
+#include "framework/runner/TQDenormalScope.h"
 #include "framework/dsp/TQDSPFloatHost.h"
 #include "product/effect/VelmoranMCParameters.h"
 #include "sdk/corefoundation/CFRunLoop.h"
@@ -341,7 +341,7 @@ TEST(RenderDenormals, TheControlStateIsRestoredAfterRendering) {
     RenderHost host;
     feedStereo(host, 4096);
     const unsigned original = _mm_getcsr();
-    _mm_setcsr(original & ~(AUDenormalScope::kFlushToZeroBit | AUDenormalScope::kDenormalsAreZeroBit));
+    _mm_setcsr(original & ~(TQDenormalScope::kFlushToZeroBit | TQDenormalScope::kDenormalsAreZeroBit));
     const unsigned before = _mm_getcsr();
     ASSERT_EQ(host.render(256), noErr);
     EXPECT_EQ(_mm_getcsr(), before);
@@ -353,7 +353,7 @@ TEST(RenderDenormals, TheScopeSetsWhatTheProcessorOffers) {
     const auto control = [] { return _mm_getcsr() & ~0x3Fu; };
     const unsigned original = _mm_getcsr();
     const unsigned cleared =
-        original & ~(AUDenormalScope::kFlushToZeroBit | AUDenormalScope::kDenormalsAreZeroBit);
+        original & ~(TQDenormalScope::kFlushToZeroBit | TQDenormalScope::kDenormalsAreZeroBit);
     struct Case {
         uint32_t flags;
         unsigned bits;
@@ -363,7 +363,7 @@ TEST(RenderDenormals, TheScopeSetsWhatTheProcessorOffers) {
                           Case{kTQCpuFlushToZero | kTQCpuDenormalsAreZero, 0}}) {
         _mm_setcsr(cleared);
         {
-            const AUDenormalScope scope(c.flags);
+            const TQDenormalScope scope(c.flags);
             EXPECT_EQ(control(), (cleared | c.bits) & ~0x3Fu) << std::hex << c.flags;
             // Denormal results flush to zero only with the bit set.
             volatile float tiny = 1.0e-38f;

@@ -5,28 +5,17 @@
 #include <cstring>
 
 #include "framework/dsp/TQDSPFloatHost.h"
-#include "framework/effect/TQDefaultHostInterface.h"
+#include "framework/runner/TQEffectRunner.h"
+#include "framework/runner/TQRunnerHostInterface.h"
 #include "product/dsp/DSPLayout.h"
 #include "product/effect/VelmoranMCImpl.h"
 
 namespace VelmoranMC::Testing {
 
-class EffectRig::Routing : public TQDefaultHostInterface {
-public:
-    Routing(TQEffectInterface* effect, TQDSPFloatInterface* dsp)
-        : TQDefaultHostInterface(effect, nullptr), dsp_(dsp) {}
-    void NotifyDsp(int32_t code, int32_t index, int32_t a, int32_t, int32_t) override {
-        dsp_->notify(code, index, a);
-    }
-
-private:
-    TQDSPFloatInterface* dsp_;
-};
-
 EffectRig::EffectRig(int32_t channels, float sampleRate, int32_t maxBlock)
-    : channels_(channels), effect_(std::make_unique<VelmoranMCImpl>()),
-      dsp_(std::make_unique<TQDSPFloatHost>(effect_.get())),
-      routing_(std::make_unique<Routing>(effect_.get(), dsp_.get())) {
+    : channels_(channels), runner_(std::make_unique<TQEffectRunner>(new VelmoranMCImpl())),
+      effect_(static_cast<VelmoranMCImpl*>(runner_->effect())), dsp_(runner_->dspHost()),
+      routing_(std::make_unique<TQRunnerHostInterface>(*runner_, nullptr)) {
     effect_->setChannelConfig(channels, channels);
     effect_->setSampleRateAndBlockSize(maxBlock, sampleRate);
     effect_->attachHost(routing_.get());

@@ -6,13 +6,16 @@
 #include <vector>
 
 class TQDSPFloatHost;
+class TQEffectRunner;
+class TQRunnerHostInterface;
 class VelmoranMCImpl;
 
 namespace VelmoranMC::Testing {
 
-// The product effect on the native DSP host, wired the way the format adapter wires them: every
-// notification of the effect goes to the DSP host, every render through the host's process and
-// is followed by the block-processed notification. No Audio Unit involved.
+// The product effect on the native DSP host, owned by the format-neutral runner and wired the way
+// the adapters wire them: every notification of the effect goes to the DSP host. Blocks go straight
+// through the host's process followed by the block-processed notification (the kernel's view,
+// without the runner's per-block sequence). No Audio Unit involved.
 class EffectRig {
 public:
     EffectRig(int32_t channels, float sampleRate, int32_t maxBlock);
@@ -48,11 +51,11 @@ public:
     int32_t rampPeriod();
 
 private:
-    class Routing;
     int32_t channels_;
-    std::unique_ptr<VelmoranMCImpl> effect_;
-    std::unique_ptr<TQDSPFloatHost> dsp_;
-    std::unique_ptr<Routing> routing_;
+    std::unique_ptr<TQEffectRunner> runner_;
+    VelmoranMCImpl* effect_;
+    TQDSPFloatHost* dsp_;
+    std::unique_ptr<TQRunnerHostInterface> routing_;
 };
 
 } // namespace VelmoranMC::Testing

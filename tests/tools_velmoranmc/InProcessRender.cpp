@@ -4,37 +4,17 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#define VMC_TEST_HAS_MXCSR 1
-#endif
-
-#include "framework/dsp/TQDSPFloatHost.h"
-#include "framework/effect/TQDefaultHostInterface.h"
-#include "product/effect/VelmoranMCImpl.h"
-
-namespace {
-
-// Hands every notification of the effect to the DSP host, as the adapter's host interface does.
-class RoutingHost : public TQDefaultHostInterface {
-public:
-    RoutingHost(TQEffectInterface* effect, TQDSPFloatInterface* dsp)
-        : TQDefaultHostInterface(effect, nullptr), dsp_(dsp) {}
-    void NotifyDsp(int32_t code, int32_t index, int32_t a, int32_t, int32_t) override {
-        dsp_->notify(code, index, a);
-    }
-
-private:
-    TQDSPFloatInterface* dsp_;
-};
-
-} // namespace
+#include "framework/effect/TQEffectInterface.h"
+#include "framework/runner/TQEffectFactory.h"
+#include "framework/runner/TQEffectRunner.h"
+#include "framework/runner/TQRunnerHostInterface.h"
 
 TestAudio renderInProcess(const TestAudio& input, int outputChannels, int factoryPreset, int blockSize) {
     const int inputChannels = static_cast<int>(input.channels.size());
-    std::unique_ptr<TQEffectInterface> effect(createVelmoranMCEffect());
-    TQDSPFloatHost dsp(effect.get());
-    RoutingHost host(effect.get(), &dsp);
+    // The product's effect on the runner, as every adapter runs it.
+    TQEffectRunner runner(TQCreateProductEffect());
+    TQEffectInterface* effect = runner.effect();
+    TQRunnerHostInterface host(runner, nullptr);
     effect->attachHost(&host);
     effect->setSampleRateAndBlockSize(blockSize, static_cast<float>(input.sampleRate));
     effect->setChannelConfig(inputChannels, outputChannels);
@@ -70,21 +50,10 @@ TestAudio renderInProcess(const TestAudio& input, int outputChannels, int factor
         for (int c = 0; c < outputChannels; ++c)
             outputs[c] = buses[c].data();
 
-        effect->onReset();
-        effect->notifyHost16(0, 0, 0);
-#ifdef VMC_TEST_HAS_MXCSR
-        const unsigned int saved = _mm_getcsr();
-        _mm_setcsr(saved | 0x8040);
-#endif
-        if (effect->canProcess(frames)) {
-            effect->setMaxBlockSize(&frames);
-            dsp.process(inputs, outputs, frames);
-            effect->blockProcessed();
+        {
+            const TQEffectRunner::RenderScope scope(runner);
+            runner.processBlock(inputs, outputs, outputChannels, frames, false);
         }
-#ifdef VMC_TEST_HAS_MXCSR
-        _mm_setcsr(saved);
-#endif
-        effect->notifyHost17(0, 0, 0);
         for (int c = 0; c < outputChannels; ++c)
             std::copy(buses[c].begin(), buses[c].begin() + frames,
                       output.channels[c].begin() + static_cast<long>(position));

@@ -12,13 +12,13 @@
 // lives: tiny values in the filters' feedback paths would otherwise slow processing down by an
 // order of magnitude. The control state is restored as it was. Without the SSE control
 // register nothing is changed.
-class AUDenormalScope {
+class TQDenormalScope {
 public:
     static constexpr uint32_t kFlushToZeroBit = 0x8000;
     static constexpr uint32_t kDenormalsAreZeroBit = 0x40;
 
     // cpuFlags: the processor's feature flags (cpuFeatures).
-    explicit AUDenormalScope(uint32_t cpuFlags) {
+    explicit TQDenormalScope(uint32_t cpuFlags) {
 #if defined(__x86_64__)
         if ((cpuFlags & kTQCpuMXCSR) == 0) return;
         uint32_t bits = 0;
@@ -31,13 +31,13 @@ public:
         (void)cpuFlags;
 #endif
     }
-    ~AUDenormalScope() {
+    ~TQDenormalScope() {
 #if defined(__x86_64__)
         if (active_) _mm_setcsr(saved_);
 #endif
     }
-    AUDenormalScope(const AUDenormalScope&) = delete;
-    AUDenormalScope& operator=(const AUDenormalScope&) = delete;
+    TQDenormalScope(const TQDenormalScope&) = delete;
+    TQDenormalScope& operator=(const TQDenormalScope&) = delete;
 
 private:
     uint32_t saved_ = 0;

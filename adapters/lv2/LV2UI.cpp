@@ -1,0 +1,135 @@
+#include "adapters/lv2/LV2UI.h"
+
+#include <cstring>
+#include <new>
+
+#include "adapters/lv2/LV2HostInterface.h"
+#include "adapters/lv2/LV2Plugin.h"
+#include "adapters/lv2/LV2UIHostInterface.h"
+#include "editor/framework/TQEditorInterface.h"
+#include "editor/framework/TQEditorRuntime.h"
+#include "framework/effect/TQEffectInterface.h"
+#include "framework/runner/TQHostValue.h"
+#include "lv2/instance-access/instance-access.h"
+#include "sdk/corefoundation/CFRunLoop.h"
+#include "vstgui/lib/cframe.h"
+#include "vstgui/lib/platform/iplatformframe.h"
+
+namespace {
+
+const void* featureData(const LV2_Feature* const* features, const char* uri) {
+    for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f)
+        if (std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
+    return nullptr;
+}
+
+} // namespace
+
+LV2UI* LV2UI::create(const char* bundlePath, LV2UI_Write_Function write, LV2UI_Controller controller,
+                     LV2UI_Widget* widget, const LV2_Feature* const* features) {
+    void* parent = const_cast<void*>(featureData(features, LV2_UI__parent));
+    auto* plugin = static_cast<LV2Plugin*>(const_cast<void*>(featureData(features, LV2_INSTANCE_ACCESS_URI)));
+    if (parent == nullptr || plugin == nullptr || write == nullptr || widget == nullptr) return nullptr;
+    // The bundle folder holds the panel's images and fonts.
+    TQEditorHelpers::initEditorToolkit(bundlePath != nullptr ? bundlePath : plugin->bundlePath());
+    auto* ui = new (std::nothrow) LV2UI(*plugin, write, controller);
+    if (ui == nullptr) return nullptr;
+    if (!ui->open(parent, features)) {
+        delete ui;
+        return nullptr;
+    }
+    VSTGUI::CFrame* frame = ui->editor_->getFrame();
+    VSTGUI::IPlatformFrame* platformFrame = frame != nullptr ? frame->getPlatformFrame() : nullptr;
+    *widget = platformFrame != nullptr ? platformFrame->getPlatformRepresentation() : nullptr;
+    return ui;
+}
+
+LV2UI::LV2UI(LV2Plugin& plugin, LV2UI_Write_Function write, LV2UI_Controller controller)
+    : plugin_(plugin), write_(write), controller_(controller),
+      portValues_(static_cast<size_t>(plugin.layout().parameters), 0.0f),
+      portKnown_(static_cast<size_t>(plugin.layout().parameters), 0) {}
+
+bool LV2UI::open(void* parent, const LV2_Feature* const* features) {
+    resize_ = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
+    touch_ = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
+    TQEffectInterface* effect = plugin_.effect();
+    editor_ = effect != nullptr ? effect->createEditor() : nullptr;
+    if (editor_ == nullptr) return false;
+    hostInterface_ = std::make_unique<LV2UIHostInterface>(&plugin_.hostInterface(), *this);
+    editor_->setHost(hostInterface_.get());
+    if (!editor_->open(parent)) return false;
+    ERect* rect = nullptr;
+    if (editor_->getRect(&rect) && rect != nullptr) {
+        const float scale = editor_->getScale();
+        resize(static_cast<int32_t>(static_cast<float>(rect->right - rect->left) * scale),
+               static_cast<int32_t>(static_cast<float>(rect->bottom - rect->top) * scale));
+    }
+    return true;
+}
+
+LV2UI::~LV2UI() {
+    if (editor_ != nullptr) {
+        if (editor_->isOpen()) editor_->close();
+        editor_->clearHost();
+        delete editor_;
+    }
+    hostInterface_.reset();
+}
+
+void LV2UI::portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+    if (format != 0 || size != sizeof(float) || buffer == nullptr) return;
+    const LV2PortLayout::Port what = plugin_.layout().at(port);
+    if (what.kind != LV2PortLayout::Kind::Control) return;
+    float value;
+    std::memcpy(&value, buffer, sizeof value);
+    const auto n = static_cast<size_t>(what.number);
+    portValues_[n] = value;
+    portKnown_[n] = 1;
+}
+
+void LV2UI::sendToHost(int32_t index, float portValue) {
+    const auto n = static_cast<size_t>(index);
+    portValues_[n] = portValue;
+    portKnown_[n] = 1;
+    write_(controller_, plugin_.layout().control(index), sizeof(float), 0, &portValue);
+}
+
+void LV2UI::writeParameter(int32_t index, float normalised) {
+    TQEffectInterface* effect = plugin_.effect();
+    if (effect == nullptr || index < 0 || index >= plugin_.layout().parameters) return;
+    // The port carries the host value: the step index of a stepped parameter.
+    float value = normalised >= 0.0f ? normalised : 0.0f;
+    if (value > 1.0f) value = 1.0f;
+    sendToHost(index, TQHostValue::fromNormalised(*effect, index, value));
+}
+
+void LV2UI::touch(int32_t index, bool grabbed) {
+    if (touch_ == nullptr || touch_->touch == nullptr || index < 0 || index >= plugin_.layout().parameters)
+        return;
+    touch_->touch(touch_->handle, plugin_.layout().control(index), grabbed);
+}
+
+bool LV2UI::resize(int32_t width, int32_t height) {
+    if (resize_ == nullptr || resize_->ui_resize == nullptr || width <= 0 || height <= 0) return false;
+    return resize_->ui_resize(resize_->handle, width, height) == 0;
+}
+
+void LV2UI::sendEffectChanges() {
+    TQEffectInterface* effect = plugin_.effect();
+    if (effect == nullptr) return;
+    LV2HostInterface& marks = plugin_.hostInterface();
+    for (int32_t i = 0; i < plugin_.layout().parameters; ++i) {
+        if (!marks.takeChange(i)) continue;
+        const float value = TQHostValue::fromNormalised(*effect, i, effect->getParameter(i));
+        const auto n = static_cast<size_t>(i);
+        if (portKnown_[n] == 0 || portValues_[n] != value) sendToHost(i, value);
+    }
+}
+
+int LV2UI::idle() {
+    // The toolkit's window events and timers, then the editor's refresh.
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
+    if (editor_ != nullptr) editor_->idle();
+    sendEffectChanges();
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "LilvHost.h"
+#include "Reference.h"
+#include "lv2/core/lv2.h"
+#include "lv2/ui/ui.h"
+
+using LV2Identity::Variant;
+
+namespace {
+
+struct VariantCase {
+    Variant variant;
+    int32_t channels;
+};
+
+const VariantCase kVariants[] = {{Variant::Stereo, 2}, {Variant::Mono, 1}};
+
+} // namespace
+
+TEST(LV2Discovery, BothPluginsWithTheirPortsInOrder) {
+    LilvHost& host = LilvHost::get();
+    ReferenceEffect effect;
+    const uint32_t parameters = static_cast<uint32_t>(effect->getNumParameters());
+    const uint32_t meters = static_cast<uint32_t>(effect->getNumOutputParameters());
+    for (const VariantCase& c : kVariants) {
+        SCOPED_TRACE(LV2Identity::variantName(c.variant));
+        const LilvPlugin* plugin = host.plugin(c.variant);
+        ASSERT_NE(plugin, nullptr);
+        const auto channels = static_cast<uint32_t>(c.channels);
+        ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 3 * channels + parameters + meters + 2);
+        EXPECT_FALSE(lilv_plugin_has_latency(plugin));
+
+        LilvNode* sideChain = host.node(LV2_CORE_PREFIX "isSideChain");
+        LilvNode* input = host.node(LILV_URI_INPUT_PORT);
+        LilvNode* audio = host.node(LILV_URI_AUDIO_PORT);
+        LilvNode* control = host.node(LILV_URI_CONTROL_PORT);
+        for (uint32_t i = 0; i < lilv_plugin_get_num_ports(plugin); ++i) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+            const bool isAudio = lilv_port_is_a(plugin, port, audio);
+            const bool isInput = lilv_port_is_a(plugin, port, input);
+            if (i < 3 * channels) {
+                EXPECT_TRUE(isAudio) << i;
+                EXPECT_EQ(isInput, i < 2 * channels) << i;
+                EXPECT_EQ(lilv_port_has_property(plugin, port, sideChain), i >= channels && i < 2 * channels)
+                    << i;
+            } else if (i < 3 * channels + parameters) {
+                const auto index = static_cast<int32_t>(i - 3 * channels);
+                ASSERT_TRUE(lilv_port_is_a(plugin, port, control) && isInput) << i;
+                LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+                lilv_port_get_range(plugin, port, &def, &min, &max);
+                const int32_t steps = effect->getParameterSteps(index);
+                const float defaultValue = effect->getParameterDefault(index);
+                EXPECT_FLOAT_EQ(lilv_node_as_float(min), 0.0f) << index;
+                if (steps < 2) {
+                    EXPECT_FLOAT_EQ(lilv_node_as_float(max), 1.0f) << index;
+                    EXPECT_FLOAT_EQ(lilv_node_as_float(def), defaultValue) << index;
+                } else {
+                    EXPECT_FLOAT_EQ(lilv_node_as_float(max), static_cast<float>(steps - 1)) << index;
+                    EXPECT_FLOAT_EQ(lilv_node_as_float(def),
+                                    static_cast<float>(effect->valueToStep(index, defaultValue)))
+                        << index;
+                    LilvScalePoints* points = lilv_port_get_scale_points(plugin, port);
+                    EXPECT_EQ(lilv_scale_points_size(points), static_cast<unsigned>(steps)) << index;
+                    lilv_scale_points_free(points);
+                }
+                lilv_node_free(def);
+                lilv_node_free(min);
+                lilv_node_free(max);
+            } else if (i < 3 * channels + parameters + meters + 1) {
+                EXPECT_TRUE(lilv_port_is_a(plugin, port, control) && !isInput) << i;
+            } else {
+                EXPECT_TRUE(lilv_port_is_a(plugin, port, host.node(LV2_ATOM__AtomPort)) && isInput);
+                EXPECT_TRUE(lilv_port_supports_event(plugin, port,
+                                                     host.node("http://lv2plug.in/ns/ext/midi#MidiEvent")));
+            }
+        }
+
+        // Only the URID map is required; hard real time, no latency.
+        LilvNodes* required = lilv_plugin_get_required_features(plugin);
+        EXPECT_EQ(lilv_nodes_size(required), 1u);
+        EXPECT_TRUE(lilv_nodes_contains(required, host.node(LV2_URID__map)));
+        lilv_nodes_free(required);
+        LilvNodes* optional = lilv_plugin_get_optional_features(plugin);
+        EXPECT_TRUE(lilv_nodes_contains(optional, host.node(LV2_CORE__hardRTCapable)));
+        lilv_nodes_free(optional);
+
+        LilvUIs* uis = lilv_plugin_get_uis(plugin);
+        ASSERT_EQ(lilv_uis_size(uis), 1u);
+        const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+        EXPECT_TRUE(lilv_ui_is_a(ui, host.node(LV2_UI__X11UI)));
+        lilv_uis_free(uis);
+    }
+}
+
+TEST(LV2Discovery, InstancesRefuseRatesOutsideTheEffectsRange) {
+    for (const double rate : {4000.0, 1.0e6}) {
+        LV2Instance instance(Variant::Stereo, 512, rate);
+        EXPECT_FALSE(instance.valid()) << rate;
+    }
+    LV2Instance mono(Variant::Mono, 512, 44100.0);
+    EXPECT_TRUE(mono.valid());
+}
