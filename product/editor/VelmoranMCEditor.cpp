@@ -68,18 +68,18 @@ CControl* VelmoranMCEditor::place(CControl* control) {
 }
 
 void VelmoranMCEditor::addCentreTop() {
-    for (const PanelControlSpec& spec : centreTopControls())
-        place(makePanelControl(spec, this, 0));
+    for (const PanelControlSpec& row : centreTopControls())
+        place(makePanelControl(row, this, 0));
 }
 
 void VelmoranMCEditor::addChannelHalf(int32_t channel) {
-    for (const PanelControlSpec& spec : channelControls())
-        place(makePanelControl(spec, this, channel));
+    for (const PanelControlSpec& row : channelControls())
+        place(makePanelControl(row, this, channel));
 }
 
 void VelmoranMCEditor::addCentreBottom() {
-    for (const PanelControlSpec& spec : centreBottomControls())
-        place(makePanelControl(spec, this, 0));
+    for (const PanelControlSpec& row : centreBottomControls())
+        place(makePanelControl(row, this, 0));
 }
 
 void VelmoranMCEditor::addAboutPage() {

@@ -74,62 +74,62 @@ const std::vector<PanelControlSpec>& centreBottomControls() {
     return controls;
 }
 
-CPoint panelCentre(const PanelControlSpec& spec, int32_t channel) {
+CPoint panelCentre(const PanelControlSpec& row, int32_t channel) {
     const bool channelControl =
-        &spec >= channelControls().data() && &spec < channelControls().data() + channelControls().size();
-    if (!channelControl) return CPoint(spec.distance, spec.y);
-    return CPoint(channel == 0 ? kCentreX - spec.distance : kCentreX + spec.distance, spec.y);
+        &row >= channelControls().data() && &row < channelControls().data() + channelControls().size();
+    if (!channelControl) return CPoint(row.distance, row.y);
+    return CPoint(channel == 0 ? kCentreX - row.distance : kCentreX + row.distance, row.y);
 }
 
-int32_t panelTag(const PanelControlSpec& spec, int32_t channel) {
+int32_t panelTag(const PanelControlSpec& row, int32_t channel) {
     const bool channelControl =
-        &spec >= channelControls().data() && &spec < channelControls().data() + channelControls().size();
-    int32_t index = spec.parameter;
+        &row >= channelControls().data() && &row < channelControls().data() + channelControls().size();
+    int32_t index = row.parameter;
     if (channelControl)
-        index = spec.parameter == kChannelMeter ? channel : channelParameter(channel, spec.parameter);
-    return static_cast<int32_t>(spec.flags | static_cast<uint32_t>(index));
+        index = row.parameter == kChannelMeter ? channel : channelParameter(channel, row.parameter);
+    return static_cast<int32_t>(row.flags | static_cast<uint32_t>(index));
 }
 
-CControl* makePanelControl(const PanelControlSpec& spec, IControlListener* listener, int32_t channel) {
-    std::string file = spec.image;
-    if (spec.handed) file += channel == 0 ? "Left.png" : "Right.png";
+CControl* makePanelControl(const PanelControlSpec& row, IControlListener* listener, int32_t channel) {
+    std::string file = row.image;
+    if (row.handed) file += channel == 0 ? "Left.png" : "Right.png";
     CBitmap* bitmap = getBitmap(file.c_str());
     const double width = bitmap->getWidth();
-    const double frameHeight = spec.frames > 0 ? bitmap->getHeight() / spec.frames : 0;
-    const CPoint centre = panelCentre(spec, channel);
+    const double frameHeight = row.frames > 0 ? bitmap->getHeight() / row.frames : 0;
+    const CPoint centre = panelCentre(row, channel);
     const CRect size(centre.x - width / 2, centre.y - frameHeight / 2, centre.x + width / 2,
                      centre.y + frameHeight / 2);
-    const int32_t tag = panelTag(spec, channel);
+    const int32_t tag = panelTag(row, channel);
     CControl* control = nullptr;
     CTQExtendedControl* extended = nullptr;
-    switch (spec.kind) {
+    switch (row.kind) {
     case Kind::kMovie: {
-        auto* movie = new CTQExtendedMovieBitmap(size, listener, tag, spec.frames, bitmap);
+        auto* movie = new CTQExtendedMovieBitmap(size, listener, tag, row.frames, bitmap);
         control = movie;
         extended = movie;
         break;
     }
     case Kind::kSlider: {
-        auto* slider = new CTQAnimSlider(size, listener, tag, spec.frames, bitmap);
-        slider->setDragDirection(spec.dragDirection);
-        slider->setTravelFraction(spec.travel);
+        auto* slider = new CTQAnimSlider(size, listener, tag, row.frames, bitmap);
+        slider->setDragDirection(row.dragDirection);
+        slider->setTravelFraction(row.travel);
         slider->setWheelZoom(4.0f);
         control = slider;
         extended = slider;
         break;
     }
     case Kind::kKnob: {
-        auto* knob = new CTQSlowAnimKnob(size, listener, tag, spec.frames, bitmap);
-        knob->setKnobRangeAngle(static_cast<float>(spec.rangeDegrees * kPi / 180.0));
+        auto* knob = new CTQSlowAnimKnob(size, listener, tag, row.frames, bitmap);
+        knob->setKnobRangeAngle(static_cast<float>(row.rangeDegrees * kPi / 180.0));
         control = knob;
         extended = knob;
         break;
     }
     }
     bitmap->forget();
-    if (spec.insetX > 0 || spec.insetY > 0) {
-        const double dx = width * spec.insetX;
-        const double dy = frameHeight * spec.insetY;
+    if (row.insetX > 0 || row.insetY > 0) {
+        const double dx = width * row.insetX;
+        const double dy = frameHeight * row.insetY;
         extended->setHitArea(CRect(dx, dy, width - dx, frameHeight - dy));
     }
     return control;

@@ -42,10 +42,10 @@ inline int32_t channelParameter(int32_t channel, int32_t offset) {
 }
 
 // Makes the control for a channel (ignored by centre controls), centred on its point.
-VSTGUI::CControl* makePanelControl(const PanelControlSpec& spec, VSTGUI::IControlListener* listener,
+VSTGUI::CControl* makePanelControl(const PanelControlSpec& row, VSTGUI::IControlListener* listener,
                                    int32_t channel);
 // The control's centre on the background.
-VSTGUI::CPoint panelCentre(const PanelControlSpec& spec, int32_t channel);
-int32_t panelTag(const PanelControlSpec& spec, int32_t channel);
+VSTGUI::CPoint panelCentre(const PanelControlSpec& row, int32_t channel);
+int32_t panelTag(const PanelControlSpec& row, int32_t channel);
 
 } // namespace VelmoranMC::Panel

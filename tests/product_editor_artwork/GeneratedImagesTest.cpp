@@ -54,10 +54,10 @@ TEST(GeneratedImages, EveryImageTheEditorLoadsHasItsFramesAtTwoPixelsPerPoint) {
         EXPECT_EQ(image.width() % 2, 0);
         EXPECT_EQ(frameHeight % 2, 0);
         // The layout places controls with these sizes: they must be the files' own.
-        const ImageSpec& spec = imageSpec(expected.file);
-        EXPECT_EQ(spec.frames, expected.frames);
-        EXPECT_EQ(image.width(), std::lround(spec.width * 2));
-        EXPECT_EQ(frameHeight, std::lround(spec.height * 2));
+        const ImageSpec& shape = imageSpec(expected.file);
+        EXPECT_EQ(shape.frames, expected.frames);
+        EXPECT_EQ(image.width(), std::lround(shape.width * 2));
+        EXPECT_EQ(frameHeight, std::lround(shape.height * 2));
     }
 }
 
@@ -121,28 +121,29 @@ TEST(GeneratedImages, ControlsFitThePanelAndOnlyTheModeLampsShareRoomWithTheMode
 TEST(GeneratedImages, ModeLampsLeaveTheKnobsCornerClear) {
     // The two rectangles overlap; the lamps' image must be empty where the knob sits.
     const PngImage lamps(artworkPath("LightsMode.png"));
-    const ImageSpec& spec = imageSpec("LightsMode.png");
+    const ImageSpec& shape = imageSpec("LightsMode.png");
     const ImageSpec& knobSpec = imageSpec("KnobTiny2.png");
     // Centres (512, 268) and (512, 280): the knob sits 12 points below the lamps' centre.
-    const Rect knob = Rect::centred({spec.width / 2, spec.height / 2 + 12}, knobSpec.width, knobSpec.height);
-    for (int frame = 0; frame < spec.frames; ++frame)
-        for (double y = std::max(knob.top, 0.0); y < spec.height; y += 0.5)
+    const Rect knob =
+        Rect::centred({shape.width / 2, shape.height / 2 + 12}, knobSpec.width, knobSpec.height);
+    for (int frame = 0; frame < shape.frames; ++frame)
+        for (double y = std::max(knob.top, 0.0); y < shape.height; y += 0.5)
             for (double x = knob.left; x < knob.right; x += 0.5)
-                ASSERT_EQ(lamps.at(x, y, frame, spec.height).a, 0.0) << x << "," << y;
+                ASSERT_EQ(lamps.at(x, y, frame, shape.height).a, 0.0) << x << "," << y;
 }
 
 TEST(GeneratedImages, EachLampFrameLightsItsOwnLamp) {
     for (const char* file : {"LightsTransformer.png", "LightsMeter.png", "LightsMode.png"}) {
         SCOPED_TRACE(file);
         const PngImage image(artworkPath(file));
-        const ImageSpec& spec = imageSpec(file);
+        const ImageSpec& shape = imageSpec(file);
         const std::vector<Point> lamps = lampPositions(file);
-        ASSERT_EQ(static_cast<int>(lamps.size()), spec.frames);
-        for (int frame = 0; frame < spec.frames; ++frame)
+        ASSERT_EQ(static_cast<int>(lamps.size()), shape.frames);
+        for (int frame = 0; frame < shape.frames; ++frame)
             for (size_t lamp = 0; lamp < lamps.size(); ++lamp) {
                 const double luminance = image
-                                             .at(spec.width / 2 + lamps[lamp].x,
-                                                 spec.height / 2 + lamps[lamp].y, frame, spec.height)
+                                             .at(shape.width / 2 + lamps[lamp].x,
+                                                 shape.height / 2 + lamps[lamp].y, frame, shape.height)
                                              .luminance();
                 if (static_cast<int>(lamp) == frame)
                     EXPECT_GT(luminance, 0.7) << "frame " << frame;
@@ -158,14 +159,14 @@ TEST(GeneratedImages, EachLampFrameLightsItsOwnLamp) {
 
 TEST(GeneratedImages, MagicEyeClosesAsTheLevelRises) {
     const PngImage eye(artworkPath("MeterEye.png"));
-    const ImageSpec& spec = imageSpec("MeterEye.png");
+    const ImageSpec& shape = imageSpec("MeterEye.png");
     int previousShadow = 1 << 30;
-    for (int frame = 0; frame < spec.frames; ++frame) {
+    for (int frame = 0; frame < shape.frames; ++frame) {
         int shadow = 0;
         // The right half of the target: the glass's reflection lies over the left.
         for (double degrees = 0; degrees <= 90; degrees += 0.5) {
-            const Point p = onDial({spec.width / 2, spec.height / 2}, spec.width * 0.25, degrees);
-            shadow += eye.at(p.x, p.y, frame, spec.height).g < 0.2 ? 1 : 0;
+            const Point p = onDial({shape.width / 2, shape.height / 2}, shape.width * 0.25, degrees);
+            shadow += eye.at(p.x, p.y, frame, shape.height).g < 0.2 ? 1 : 0;
         }
         if (frame == 0) {
             EXPECT_GT(shadow, 80); // wide open: more than 40 degrees each side
@@ -182,13 +183,14 @@ TEST(GeneratedImages, KnobPointersTakeTheToolkitsAngleInEveryFrame) {
           "KnobMedium24Left.png", "KnobMedium24Right.png", "KnobBig24Left.png", "KnobBig24Right.png"}) {
         SCOPED_TRACE(file);
         const PngImage image(artworkPath(file));
-        const ImageSpec& spec = imageSpec(file);
+        const ImageSpec& shape = imageSpec(file);
         const double range = std::string(file).find("24") != std::string::npos ? 345.0 : 150.0;
         const double radius = knobBodyRadius(file) * 0.5;
-        for (int frame = 0; frame < spec.frames; ++frame) {
-            const double expected = toolkitKnobDegrees(range, static_cast<double>(frame) / (spec.frames - 1));
+        for (int frame = 0; frame < shape.frames; ++frame) {
+            const double expected =
+                toolkitKnobDegrees(range, static_cast<double>(frame) / (shape.frames - 1));
             const double found =
-                darkMarkDegrees(image, {spec.width / 2, spec.height / 2}, radius, frame, spec.height, 0.2);
+                darkMarkDegrees(image, {shape.width / 2, shape.height / 2}, radius, frame, shape.height, 0.2);
             EXPECT_NEAR(std::remainder(found - expected, 360.0), 0.0, 1.5) << "frame " << frame;
         }
     }

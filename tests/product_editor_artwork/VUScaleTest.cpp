@@ -59,7 +59,7 @@ TEST(VUScale, MarksSitWhereTheKernelsNeedleSettlesForTheirLevel) {
 
 TEST(VUScale, TheFacePrintsEachMarkAtItsAngle) {
     const PngImage meter(artworkPath("MeterVU.png"));
-    const ImageSpec& spec = imageSpec("MeterVU.png");
+    const ImageSpec& shape = imageSpec("MeterVU.png");
     for (const VUMark& mark : vuMarks()) {
         SCOPED_TRACE(mark.vu);
         const double angle = sweepDegrees(sweepFraction(settledNeedlePositionForVU(mark.vu)));
@@ -67,22 +67,22 @@ TEST(VUScale, TheFacePrintsEachMarkAtItsAngle) {
         const int frame = mark.vu < -3 ? kVUFrames - 1 : 0;
         const Point onTick = onDial(kPivot, kScaleRadius + 4, angle);
         const Point beside = onDial(kPivot, kScaleRadius + 4, angle + 1.1);
-        const double ink = meter.at(onTick.x, onTick.y, frame, spec.height).luminance();
-        const double card = meter.at(beside.x, beside.y, frame, spec.height).luminance();
+        const double ink = meter.at(onTick.x, onTick.y, frame, shape.height).luminance();
+        const double card = meter.at(beside.x, beside.y, frame, shape.height).luminance();
         EXPECT_LT(ink, card - 0.25);
     }
 }
 
 TEST(VUScale, FrameFShowsTheNeedleAtFOverNinetyOfTheSweep) {
     const PngImage meter(artworkPath("MeterVU.png"));
-    const ImageSpec& spec = imageSpec("MeterVU.png");
+    const ImageSpec& shape = imageSpec("MeterVU.png");
     for (int frame = 0; frame < kVUFrames; frame += 5) {
         const double expected = sweepDegrees(frame / 90.0);
         double darkest = 2.0;
         double found = 0.0;
         for (int tenth = -600; tenth <= 600; ++tenth) {
             const Point p = onDial(kPivot, 80, tenth / 10.0);
-            const double luminance = meter.at(p.x, p.y, frame, spec.height).luminance();
+            const double luminance = meter.at(p.x, p.y, frame, shape.height).luminance();
             if (luminance < darkest) {
                 darkest = luminance;
                 found = tenth / 10.0;

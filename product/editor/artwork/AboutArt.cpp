@@ -75,12 +75,12 @@ void drawSignalPath(cairo_t* cr, double width, const std::vector<std::string>& s
 } // namespace
 
 std::unique_ptr<Canvas> paintAbout(const EffectTexts& texts) {
-    const ImageSpec& spec = imageSpec("About.png");
-    auto canvas = std::make_unique<Canvas>(spec.width, spec.height);
+    const ImageSpec& shape = imageSpec("About.png");
+    auto canvas = std::make_unique<Canvas>(shape.width, shape.height);
     cairo_t* cr = canvas->context();
     drawCard(*canvas);
     // The card is as wide as twice the field's centre, so everything centres on the field.
-    const double middle = spec.width / 2;
+    const double middle = shape.width / 2;
 
     setColour(cr, Palette::kAccent);
     drawTextCentred(cr, "CORVANE", {Weight::kBlack, 10.0, 6.0}, {middle, 46});
@@ -91,7 +91,7 @@ std::unique_ptr<Canvas> paintAbout(const EffectTexts& texts) {
 
     const std::string optical = upperCase(texts.stageName(channelParameter(0, kOpticalBypass)));
     const std::string discrete = upperCase(texts.stageName(channelParameter(0, kDiscreteBypass)));
-    drawSignalPath(cr, spec.width,
+    drawSignalPath(cr, shape.width,
                    {"INPUT\nTRANSFORMER", optical + "\nSTAGE", discrete + "\nVCA STAGE", "LINE\nSTAGE",
                     "OUTPUT\nTRANSFORMER"},
                    176);

@@ -132,20 +132,20 @@ void drawPointer(cairo_t* cr, Point c, double radius, double angle, bool knurled
 } // namespace
 
 std::unique_ptr<Canvas> paintKnob(std::string_view file) {
-    const ImageSpec& spec = imageSpec(file);
+    const ImageSpec& shape = imageSpec(file);
     const double range = file.find("24") != std::string_view::npos ? 345.0 : 150.0;
     const double radius = knobBodyRadius(file);
     const bool knurled = radius > 15;
     const double light = lightDegrees(file);
-    const Point centre{spec.width / 2, spec.height / 2};
+    const Point centre{shape.width / 2, shape.height / 2};
 
-    Canvas body(spec.width, spec.height);
+    Canvas body(shape.width, shape.height);
     drawKnobBody(body.context(), centre, radius, light, knurled);
 
-    auto canvas = std::make_unique<Canvas>(spec.width, spec.height * spec.frames);
-    drawFilmstrip(*canvas, spec.height, spec.frames, [&](cairo_t* cr, int frame) {
+    auto canvas = std::make_unique<Canvas>(shape.width, shape.height * shape.frames);
+    drawFilmstrip(*canvas, shape.height, shape.frames, [&](cairo_t* cr, int frame) {
         paintCanvas(cr, body, 0, 0);
-        drawPointer(cr, centre, radius, knobStepDegrees(range, frame, spec.frames), knurled);
+        drawPointer(cr, centre, radius, knobStepDegrees(range, frame, shape.frames), knurled);
     });
     return canvas;
 }

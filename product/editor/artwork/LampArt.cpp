@@ -91,17 +91,17 @@ void drawJewel(cairo_t* cr, Point c, double radius, const Colour& hue, bool lit,
 } // namespace
 
 std::unique_ptr<Canvas> paintLamps(std::string_view file) {
-    const ImageSpec& spec = imageSpec(file);
+    const ImageSpec& shape = imageSpec(file);
     const std::vector<Point> lamps = lampPositions(file);
     const double radius = lampRadius(file);
     const Colour hue = file == "LightsInOut.png" ? kGreen : kAmber;
-    auto canvas = std::make_unique<Canvas>(spec.width, spec.height * spec.frames);
-    drawFilmstrip(*canvas, spec.height, spec.frames, [&](cairo_t* cr, int frame) {
+    auto canvas = std::make_unique<Canvas>(shape.width, shape.height * shape.frames);
+    drawFilmstrip(*canvas, shape.height, shape.frames, [&](cairo_t* cr, int frame) {
         for (size_t lamp = 0; lamp < lamps.size(); ++lamp) {
             // One lamp per frame; the single in/out lamp is lit in the first frame only.
             const bool lit = lamps.size() == 1 ? frame == 0 : static_cast<int>(lamp) == frame;
-            const Point c{spec.width / 2 + lamps[lamp].x, spec.height / 2 + lamps[lamp].y};
-            const double room = std::min({c.x, c.y, spec.width - c.x, spec.height - c.y});
+            const Point c{shape.width / 2 + lamps[lamp].x, shape.height / 2 + lamps[lamp].y};
+            const double room = std::min({c.x, c.y, shape.width - c.x, shape.height - c.y});
             drawJewel(cr, c, radius, hue, lit, room);
         }
     });

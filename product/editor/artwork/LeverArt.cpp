@@ -92,9 +92,9 @@ void drawLever(cairo_t* cr, Point pivot, Point tip, double width) {
 } // namespace
 
 std::unique_ptr<Canvas> paintLever(std::string_view file) {
-    const ImageSpec& spec = imageSpec(file);
-    auto canvas = std::make_unique<Canvas>(spec.width, spec.height * spec.frames);
-    const Point centre{spec.width / 2, spec.height / 2};
+    const ImageSpec& shape = imageSpec(file);
+    auto canvas = std::make_unique<Canvas>(shape.width, shape.height * shape.frames);
+    const Point centre{shape.width / 2, shape.height / 2};
     if (file == "SwitchTransformer.png") {
         // The lever's three positions line up with the lamps beside it (Steel at the bottom).
         const std::vector<PanelControl> controls = panelControls();
@@ -102,7 +102,7 @@ std::unique_ptr<Canvas> paintLever(std::string_view file) {
         const PanelControl& lamps = firstControl(controls, "LightsTransformer.png");
         const std::vector<Point> rows = lampPositions("LightsTransformer.png");
         const double middle = lamps.centre.y + rows[1].y - lever.centre.y;
-        drawFilmstrip(*canvas, spec.height, spec.frames, [&](cairo_t* cr, int frame) {
+        drawFilmstrip(*canvas, shape.height, shape.frames, [&](cairo_t* cr, int frame) {
             const Point pivot{centre.x, centre.y + middle};
             const double tipY = lamps.centre.y + rows[static_cast<size_t>(frame)].y - lever.centre.y;
             drawBushing(cr, pivot, 7.0);
@@ -111,7 +111,7 @@ std::unique_ptr<Canvas> paintLever(std::string_view file) {
         return canvas;
     }
     // Switch.png: first frame (stage in) leans left, second (out) right, as the drag runs.
-    drawFilmstrip(*canvas, spec.height, spec.frames, [&](cairo_t* cr, int frame) {
+    drawFilmstrip(*canvas, shape.height, shape.frames, [&](cairo_t* cr, int frame) {
         drawBushing(cr, centre, 7.0);
         const double lean = frame == 0 ? -11.5 : 11.5;
         drawLever(cr, centre, {centre.x + lean, centre.y - 1.0}, 4.6);

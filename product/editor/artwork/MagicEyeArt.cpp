@@ -93,11 +93,11 @@ void drawEye(cairo_t* cr, Point c, double size, double shadowDegrees) {
 } // namespace
 
 std::unique_ptr<Canvas> paintMagicEye() {
-    const ImageSpec& spec = imageSpec("MeterEye.png");
-    auto canvas = std::make_unique<Canvas>(spec.width, spec.height * spec.frames);
-    drawFilmstrip(*canvas, spec.height, spec.frames, [&](cairo_t* cr, int frame) {
-        const double closed = static_cast<double>(frame) / (spec.frames - 1);
-        drawEye(cr, {spec.width / 2, spec.height / 2}, spec.width / 2 - 1.5, kOpenDegrees * (1 - closed));
+    const ImageSpec& shape = imageSpec("MeterEye.png");
+    auto canvas = std::make_unique<Canvas>(shape.width, shape.height * shape.frames);
+    drawFilmstrip(*canvas, shape.height, shape.frames, [&](cairo_t* cr, int frame) {
+        const double closed = static_cast<double>(frame) / (shape.frames - 1);
+        drawEye(cr, {shape.width / 2, shape.height / 2}, shape.width / 2 - 1.5, kOpenDegrees * (1 - closed));
     });
     return canvas;
 }

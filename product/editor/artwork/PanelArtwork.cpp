@@ -45,8 +45,8 @@ int defaultFrame(const PanelControl& control, int frames, const EffectTexts& tex
 
 ImageSet paintAllImages(const EffectTexts& texts) {
     ImageSet images;
-    for (const ImageSpec& spec : panelImages())
-        images.emplace(std::string(spec.file), paintImage(spec.file, texts));
+    for (const ImageSpec& shape : panelImages())
+        images.emplace(std::string(shape.file), paintImage(shape.file, texts));
     return images;
 }
 
@@ -56,14 +56,14 @@ std::unique_ptr<Canvas> paintPreview(const ImageSet& images, const EffectTexts& 
     cairo_t* cr = preview->context();
     paintCanvas(cr, background, 0, 0);
     for (const PanelControl& control : panelControls()) {
-        const ImageSpec& spec = imageSpec(control.file);
+        const ImageSpec& shape = imageSpec(control.file);
         const Canvas& strip = *images.find(control.file)->second;
-        const int frame = defaultFrame(control, spec.frames, texts);
+        const int frame = defaultFrame(control, shape.frames, texts);
         const Rect rect = controlRect(control);
         cairo_save(cr);
         cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height());
         cairo_clip(cr);
-        paintCanvas(cr, strip, rect.left, rect.top - frame * spec.height);
+        paintCanvas(cr, strip, rect.left, rect.top - frame * shape.height);
         cairo_restore(cr);
     }
     return preview;

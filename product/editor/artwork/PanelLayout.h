@@ -23,7 +23,7 @@ struct ImageSpec {
 };
 
 const std::vector<ImageSpec>& panelImages();
-// The spec of a file name such as "KnobBig24Left.png"; the channel variants share one size.
+// The sizes of a file name such as "KnobBig24Left.png"; the channel variants share one size.
 const ImageSpec& imageSpec(std::string_view file);
 
 enum class ControlKind { kMeter, kLamp, kKnob, kSelector, kLever, kEye, kSplash };

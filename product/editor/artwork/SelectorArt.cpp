@@ -107,12 +107,12 @@ void drawPointerKnob(cairo_t* cr, Point c, double size, double angle, double lig
 } // namespace
 
 std::unique_ptr<Canvas> paintSelector(std::string_view file) {
-    const ImageSpec& spec = imageSpec(file);
+    const ImageSpec& shape = imageSpec(file);
     const std::vector<double> angles = positionDegrees(file);
-    const double size = spec.width / 2 - 1.5;
-    auto canvas = std::make_unique<Canvas>(spec.width, spec.height * spec.frames);
-    drawFilmstrip(*canvas, spec.height, spec.frames, [&](cairo_t* cr, int frame) {
-        drawPointerKnob(cr, {spec.width / 2, spec.height / 2}, size, angles[static_cast<size_t>(frame)],
+    const double size = shape.width / 2 - 1.5;
+    auto canvas = std::make_unique<Canvas>(shape.width, shape.height * shape.frames);
+    drawFilmstrip(*canvas, shape.height, shape.frames, [&](cairo_t* cr, int frame) {
+        drawPointerKnob(cr, {shape.width / 2, shape.height / 2}, size, angles[static_cast<size_t>(frame)],
                         lightDegrees(file));
     });
     return canvas;

@@ -69,15 +69,15 @@ void drawKeyInButton(cairo_t* cr, double w, double h, bool on) {
 } // namespace
 
 std::unique_ptr<Canvas> paintToolbarIcon(std::string_view file) {
-    const ImageSpec& spec = imageSpec(file);
-    auto canvas = std::make_unique<Canvas>(spec.width, spec.height * spec.frames);
-    drawFilmstrip(*canvas, spec.height, spec.frames, [&](cairo_t* cr, int frame) {
+    const ImageSpec& shape = imageSpec(file);
+    auto canvas = std::make_unique<Canvas>(shape.width, shape.height * shape.frames);
+    drawFilmstrip(*canvas, shape.height, shape.frames, [&](cairo_t* cr, int frame) {
         if (file == "Mix.png")
-            drawMixIcon(cr, spec.width, spec.height);
+            drawMixIcon(cr, shape.width, shape.height);
         else if (file == "SideChain.png")
-            drawSideChainIcon(cr, spec.width, spec.height);
+            drawSideChainIcon(cr, shape.width, shape.height);
         else
-            drawKeyInButton(cr, spec.width, spec.height, frame == 1);
+            drawKeyInButton(cr, shape.width, shape.height, frame == 1);
     });
     return canvas;
 }

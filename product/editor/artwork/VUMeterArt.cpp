@@ -23,8 +23,8 @@ struct MeterGeometry {
     double needleLength;
 };
 
-MeterGeometry geometry(const ImageSpec& spec) {
-    const Rect window{9, 9, spec.width - 9, spec.height - 9};
+MeterGeometry geometry(const ImageSpec& shape) {
+    const Rect window{9, 9, shape.width - 9, shape.height - 9};
     return {window, {kPivotX, kPivotY}, kScaleRadius, 121.0};
 }
 
@@ -130,7 +130,7 @@ void drawNeedle(cairo_t* cr, const MeterGeometry& g, double degrees) {
 }
 
 // What lies over the needle: the pivot cover, the glass and the bezel.
-void drawOverlay(cairo_t* cr, const ImageSpec& spec, const MeterGeometry& g) {
+void drawOverlay(cairo_t* cr, const ImageSpec& shape, const MeterGeometry& g) {
     const Rect& w = g.window;
     cairo_save(cr);
     roundedRect(cr, w, 3);
@@ -168,7 +168,7 @@ void drawOverlay(cairo_t* cr, const ImageSpec& spec, const MeterGeometry& g) {
     cairo_restore(cr);
 
     // Bezel: black anodised frame with a bright lip around the glass.
-    const Rect outer{1, 1, spec.width - 1, spec.height - 1};
+    const Rect outer{1, 1, shape.width - 1, shape.height - 1};
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     roundedRect(cr, outer, 6);
     roundedRect(cr, w, 3);
@@ -191,28 +191,28 @@ void drawOverlay(cairo_t* cr, const ImageSpec& spec, const MeterGeometry& g) {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
     roundedRect(cr, {outer.left + 0.3, outer.top + 0.3, outer.right - 0.3, outer.bottom - 0.3}, 5.7);
     cairo_stroke(cr);
-    for (Point screw : {Point{5, 5}, Point{spec.width - 5, 5}, Point{5, spec.height - 5},
-                        Point{spec.width - 5, spec.height - 5}})
+    for (Point screw : {Point{5, 5}, Point{shape.width - 5, 5}, Point{5, shape.height - 5},
+                        Point{shape.width - 5, shape.height - 5}})
         drawScrew(cr, screw, 2.2);
 }
 
 } // namespace
 
 std::unique_ptr<Canvas> paintVUMeter() {
-    const ImageSpec& spec = imageSpec("MeterVU.png");
-    const MeterGeometry g = geometry(spec);
-    Canvas face(spec.width, spec.height);
+    const ImageSpec& shape = imageSpec("MeterVU.png");
+    const MeterGeometry g = geometry(shape);
+    Canvas face(shape.width, shape.height);
     drawFace(face.context(), g);
-    Canvas overlay(spec.width, spec.height);
-    drawOverlay(overlay.context(), spec, g);
+    Canvas overlay(shape.width, shape.height);
+    drawOverlay(overlay.context(), shape, g);
 
-    auto canvas = std::make_unique<Canvas>(spec.width, spec.height * spec.frames);
-    drawFilmstrip(*canvas, spec.height, spec.frames, [&](cairo_t* cr, int frame) {
+    auto canvas = std::make_unique<Canvas>(shape.width, shape.height * shape.frames);
+    drawFilmstrip(*canvas, shape.height, shape.frames, [&](cairo_t* cr, int frame) {
         paintCanvas(cr, face, 0, 0);
         cairo_save(cr);
         roundedRect(cr, g.window, 3);
         cairo_clip(cr);
-        drawNeedle(cr, g, sweepDegrees(static_cast<double>(frame) / (spec.frames - 1)));
+        drawNeedle(cr, g, sweepDegrees(static_cast<double>(frame) / (shape.frames - 1)));
         cairo_restore(cr);
         paintCanvas(cr, overlay, 0, 0);
     });
