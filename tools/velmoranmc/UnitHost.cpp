@@ -7,6 +7,7 @@
 
 #include "sdk/audiounit/AudioComponentRegistry.h"
 #include "sdk/corefoundation/CoreFoundation.h"
+#include "tools/velmoranmc/BundleCheck.h"
 #include "tools/velmoranmc/CFText.h"
 #include "tools/velmoranmc/FileIdentity.h"
 #include "tools/velmoranmc/StateChunk.h"
@@ -107,23 +108,48 @@ UnitHost::~UnitHost() {
 }
 
 bool UnitHost::open(const std::optional<std::string>& folder, ToolError& error) {
+    std::vector<std::string> folders;
     if (folder) {
         if (!isExistingFolder(*folder))
             return error.set(kExitComponent, "--components '" + *folder + "' is not a folder");
-        if (!scanFolderOnce(*folder))
-            return error.set(kExitComponent, "no component bundle (*.component) in '" + *folder + "'");
+        folders.push_back(*folder);
         searchedFolders_ = "'" + *folder + "'";
     } else {
         const std::string built = VMC_BUILD_COMPONENTS_DIR;
         if (!built.empty()) {
-            if (isExistingFolder(built)) AudioComponentRegistryScanFolder(built.c_str());
+            if (isExistingFolder(built)) folders.push_back(built);
             searchedFolders_ = "'" + built + "'";
         }
         char user[PATH_MAX] = {};
         if (AudioComponentRegistryGetUserFolder(user, sizeof user - 1)) {
             if (!searchedFolders_.empty()) searchedFolders_ += " or ";
             searchedFolders_ += "'" + std::string(user) + "'";
+            if (isExistingFolder(user)) folders.push_back(user);
         }
+    }
+
+    // The bundle the registry will open is checked first: a damaged one is named, not loaded.
+    const std::string subtype = fourCharCode(kProductSubType),
+                      manufacturer = fourCharCode(kProductManufacturer);
+    std::string unreadable;
+    for (const std::string& place : folders) {
+        for (const BundleFinding& finding : inspectBundles(place, subtype.c_str(), manufacturer.c_str())) {
+            if (!finding.ours) {
+                if (!finding.problem.empty() && unreadable.empty()) unreadable = finding.problem;
+                continue;
+            }
+            if (!finding.problem.empty())
+                return error.set(kExitComponent, "the component bundle '" + finding.bundlePath +
+                                                     "' is damaged: " + finding.problem);
+            if (componentPath_.empty()) componentPath_ = finding.bundlePath;
+        }
+        if (!componentPath_.empty()) break;
+    }
+    if (folder && !scanFolderOnce(*folder) && unreadable.empty())
+        return error.set(kExitComponent, "no component bundle (*.component) in '" + *folder + "'");
+    if (!folder) {
+        const std::string built = VMC_BUILD_COMPONENTS_DIR;
+        if (!built.empty() && isExistingFolder(built)) AudioComponentRegistryScanFolder(built.c_str());
     }
 
     AudioComponentDescription wanted{};
@@ -132,10 +158,12 @@ bool UnitHost::open(const std::optional<std::string>& folder, ToolError& error) 
     AudioComponent component = AudioComponentFindNext(nullptr, &wanted);
     if (component == nullptr) {
         std::string message =
-            "the Velmoran Mastering Compressor component (" + fourCharCode(kProductManufacturer) + "/" +
-            fourCharCode(kProductSubType) + ") is not in " +
+            "the Velmoran Mastering Compressor component (" + manufacturer + "/" + subtype + ") is not in " +
             (searchedFolders_.empty() ? std::string("the user's component folder") : searchedFolders_);
-        if (!folder) message += "; build it or name its folder with --components DIR";
+        if (!unreadable.empty())
+            message += "; a bundle there is damaged: " + unreadable;
+        else if (!folder)
+            message += "; build it or name its folder with --components DIR";
         return error.set(kExitComponent, message);
     }
     CFStringRef name = nullptr;
@@ -483,4 +511,11 @@ void UnitHost::pumpRunLoop() {
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, true);
 }
 
+} // namespace velmoranmc
+
+namespace velmoranmc {
+bool UnitHost::stageGains(StageGains& out) {
+    out = StageGains{};
+    return false;
+}
 } // namespace velmoranmc

@@ -20,6 +20,12 @@ struct FactoryPreset {
     std::string name;
 };
 
+// Each stage's applied gain per channel (linear, 1: no reduction).
+struct StageGains {
+    float optical[2] = {1, 1};
+    float discrete[2] = {1, 1};
+};
+
 // Audio handed to the unit's input callbacks for the block being rendered.
 struct InputFeed {
     const float* const* channels = nullptr;
@@ -44,6 +50,9 @@ public:
     const AudioComponentDescription& description() const { return description_; }
     uint32_t componentVersion() const { return componentVersion_; }
     const std::string& searchedFolders() const { return searchedFolders_; }
+    // The bundle the component was opened from.
+    const std::string& componentPath() const { return componentPath_; }
+    bool stageGains(StageGains& out);
 
     // Channel pairs the unit accepts; empty when it does not say.
     std::vector<AUChannelInfo> supportedChannels();
@@ -97,6 +106,7 @@ private:
     AudioComponentDescription description_{};
     uint32_t componentVersion_ = 0;
     std::string searchedFolders_;
+    std::string componentPath_;
     uint32_t outputChannels_ = 0;
     OSStatus lastRenderStatus_ = noErr;
     InputFeed main_{}, key_{};
