@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/velmoranmc/CommandLine.h"
+#include "tools/velmoranmc/ProgressBar.h"
 
 using namespace velmoranmc;
 
@@ -147,4 +148,16 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         EXPECT_EQ(error.exitCode, kExitUsage);
         EXPECT_NE(error.message.find(c.messagePart), std::string::npos) << error.message;
     }
+}
+
+// The bar never reaches the terminal's last column, so it cannot wrap and scroll.
+TEST(ProgressBar, FitsNarrowTerminals) {
+    for (int columns : {200, 80, 40, 24, 12, 5, 3, 1, 0}) {
+        const std::string line = ProgressBar::line("rendering", 57, columns);
+        EXPECT_LT(static_cast<int>(line.size()), std::max(columns, 1)) << columns << ": " << line;
+        if (columns >= 24) {
+            EXPECT_NE(line.find("57%"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(ProgressBar::line("rendering", 100, 80), "rendering [########################################] 100%");
 }

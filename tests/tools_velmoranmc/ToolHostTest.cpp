@@ -246,6 +246,7 @@ TEST_F(ToolHost, ComponentsFolderNamesWhereTheBundleLies) {
     const ToolResult result = run({"info", "--components", "elsewhere"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Searched: 'elsewhere'"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Bundle: elsewhere/VelmoranMC.component"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Component: Corvane: Velmoran Mastering Compressor"), std::string::npos);
     EXPECT_EQ(run({"presets", "--components", "elsewhere"}).exitCode, 0);
 }
