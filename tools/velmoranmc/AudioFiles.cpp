@@ -170,7 +170,8 @@ int64_t SoundFileReader::read(float* interleaved, int64_t frames, ToolError& err
 }
 
 bool SoundFileReader::promisesMoreThanItHolds() const {
-    if (file_ == nullptr) return false;
+    // A stream's header cannot know its length; only files are judged.
+    if (file_ == nullptr || path_ == "-") return false;
     // libsndfile shortens a data chunk that runs past the end of the file and says so in its log
     // ("data : 38400 (should be 19912)").
     std::vector<char> log(16384, 0);
