@@ -45,8 +45,10 @@ std::vector<MeterResult> meterResults(UnitHost& host, const std::vector<MeterWat
             watch.seen ? host.displayText(watch.meter.id, watch.extreme) : std::string("-");
         MeterResult result;
         result.label = watch.source.empty() ? watch.meter.name : watch.meter.name + " (" + watch.source + ")";
+        const std::string source = watch.source.empty() ? watch.meter.name : watch.source;
         if (watch.showsLevel) {
             result.text = "highest reading " + text;
+            result.brief = source + " max " + text;
         } else {
             // A gain meter reads 0 VU with no reduction; its lowest reading is the largest reduction.
             double reading = 0;
@@ -57,6 +59,7 @@ std::vector<MeterResult> meterResults(UnitHost& host, const std::vector<MeterWat
                 shown = amount;
             }
             result.text = "largest gain reduction " + shown;
+            result.brief = source + " GR " + shown;
         }
         results.push_back(result);
     }

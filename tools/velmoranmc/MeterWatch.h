@@ -25,6 +25,7 @@ void observeMeters(UnitHost& host, std::vector<MeterWatch>& meters);
 struct MeterResult {
     std::string label;
     std::string text;
+    std::string brief; // for one-line reports: "Discrete GR 3.2 dB", "Output max +1.0 VU"
 };
 std::vector<MeterResult> meterResults(UnitHost& host, const std::vector<MeterWatch>& meters);
 

@@ -61,7 +61,7 @@ std::string batchLine(const RenderRequest& request, const RenderOutcome& outcome
                        formatDecibels(toDecibels(outcome.outputPeak), "dBFS") + ", " +
                        loudnessText(outcome.outputLoudness);
     for (const MeterResult& meter : outcome.meters)
-        line += ", " + meter.label + " " + meter.text;
+        line += ", " + meter.brief;
     if (outcome.outputOvers > 0) line += ", " + std::to_string(outcome.outputOvers) + " samples above 0 dBFS";
     return line;
 }
