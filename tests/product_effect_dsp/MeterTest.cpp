@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "DSPTestFixture.h"
@@ -77,6 +78,23 @@ TEST_F(Meters, MeterResetRestsTheNeedles) {
                     {189, 0.0f}, {187, 0.0f}, {190, 0.0f}};
     for (const auto& e : expected)
         EXPECT_EQ(output(e.index), e.value) << e.index;
+}
+
+// The optical gain against its resting divider (the meter's scale), the discrete gain by the
+// stage's exponential law of both capacitor voltages; never above 1.
+TEST_F(Meters, StageGainsFromTheKernelsStates) {
+    const float scale = constant(230);
+    dsp.setFloat(128, kTQDSPOutput, 0.25f / scale, 1.0f); // optical, channel 1
+    dsp.setFloat(129, kTQDSPOutput, 1.5f / scale, 1.0f);  // channel 2: above rest
+    dsp.setFloat(168, kTQDSPOutput, 0.1f, 1.0f);          // timing 1, channel 1
+    dsp.setFloat(176, kTQDSPOutput, 0.05f, 1.0f);         // timing 2, channel 1
+    dsp.setFloat(169, kTQDSPOutput, std::nanf(""), 1.0f); // channel 2: not a voltage
+    blockProcessed();
+    EXPECT_NEAR(effect.getOutputValueRaw(3), 0.25f, 1e-6);
+    EXPECT_EQ(effect.getOutputValueRaw(4), 1.0f);
+    EXPECT_NEAR(effect.getOutputValueRaw(5), std::exp(-0.15 * constant(324)), 1e-6);
+    EXPECT_EQ(effect.getOutputValueRaw(6), 1.0f);
+    EXPECT_NEAR(effect.getOutputValue(3), 0.25f, 1e-6);
 }
 
 } // namespace
