@@ -7,6 +7,7 @@
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/platform/TQMutex.h"
 #include "product/dsp/DSPLayout.h"
+#include "product/dsp/InverseSqrt.h"
 #include "product/effect/CoefficientUpload.h"
 #include "product/effect/VelmoranMCParameters.h"
 
@@ -31,8 +32,7 @@ uint64_t bit(int32_t index) {
     return uint64_t{1} << index;
 }
 
-// A stage's gain as published: never above 1 (the optical divider's reciprocal estimate can land a
-// hair over it at rest), and 1 for anything that is not a gain.
+// A stage's gain as published: never above 1, and 1 for anything that is not a gain.
 float publishedGain(double gain) {
     return gain > 0.0 && gain < 1.0 ? static_cast<float>(gain) : 1.0f;
 }
@@ -283,21 +283,26 @@ void CoefficientEngine::readMeters(TQDSPFloatInterface& dsp) {
     readStageGains(dsp);
 }
 
-// The optical gain is the divider's against its resting value (the factor its meter uses), the
-// discrete gain the stage's exponential law of its capacitor voltages. A stage switched out applies
-// none, and nothing does while bypassed. A mono instance repeats channel 1 as channel 2.
+// The optical gain is the divider's against its value with the light at rest (through the same
+// reciprocal estimate), the discrete gain the stage's exponential law of its capacitor voltages. A
+// stage switched out applies none, and nothing does while bypassed. A mono instance repeats
+// channel 1 as channel 2.
 void CoefficientEngine::readStageGains(TQDSPFloatInterface& dsp) {
     using namespace Layout;
     const bool bypassed = dsp.getFloat(kRampHardwireBypass, kTQDSPRamped) < 0.5f;
     const int32_t channels = std::clamp(effect_.getNumInputChannels(), 1, 2);
     const double exponentScale = dsp.getFloat(kStaticGainExponentScale, kTQDSPStatic);
+    const float lightFloor = dsp.getFloat(kStaticLightFloor, kTQDSPStatic);
     float optical[2] = {1.0f, 1.0f};
     float discrete[2] = {1.0f, 1.0f};
     for (int32_t k = 0; k < channels && !bypassed; ++k) {
-        if (dsp.getFloat(kRampOpticalIn + k, kTQDSPRamped) >= 0.5f)
-            optical[k] =
-                publishedGain(static_cast<double>(dsp.getFloat(kOutPreviousOpticalGain + k, kTQDSPOutput)) *
-                              dsp.getFloat(kStaticOpticalMeterScale + k, kTQDSPStatic));
+        if (dsp.getFloat(kRampOpticalIn + k, kTQDSPRamped) >= 0.5f) {
+            const float resting =
+                Kernel::reciprocalEstimate(lightFloor * dsp.getFloat(kRampOpticalDividerA + k, kTQDSPRamped) +
+                                           dsp.getFloat(kRampOpticalDividerB + k, kTQDSPRamped));
+            optical[k] = publishedGain(
+                static_cast<double>(dsp.getFloat(kOutPreviousOpticalGain + k, kTQDSPOutput)) / resting);
+        }
         if (dsp.getFloat(kRampDiscreteIn + k, kTQDSPRamped) >= 0.5f) {
             const double voltage = static_cast<double>(dsp.getFloat(kOutTiming1 + k, kTQDSPOutput)) +
                                    dsp.getFloat(kOutTiming2 + k, kTQDSPOutput);

@@ -68,7 +68,9 @@ TEST_F(Pictures, WithEveryStageOutTheCurveIsTheUnityLine) {
         SCOPED_TRACE(p.inputLevel);
         for (int k = 0; k < 2; ++k) {
             // Above full scale the output stages saturate.
-            if (p.inputLevel <= 0) EXPECT_NEAR(p.outputLevel[k], p.inputLevel, 0.1);
+            if (p.inputLevel <= 0) {
+                EXPECT_NEAR(p.outputLevel[k], p.inputLevel, 0.1);
+            }
             EXPECT_EQ(p.opticalGR[k], 0.0);
             EXPECT_EQ(p.discreteGR[k], 0.0);
         }
