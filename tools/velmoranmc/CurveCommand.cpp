@@ -19,13 +19,15 @@ constexpr double kToneFrequency = 1000.0;
 constexpr int kLowestLevel = -60;
 constexpr int kHighestLevel = 6;
 constexpr uint32_t kBlock = 512;
-// Each level plays at least kMinimumSeconds, then until two successive windows agree within
-// kSettledDecibels (output and every stage), at most kMaximumSeconds. The slowest attack (127 ms,
-// with its second capacitor at 1.8 s in Dual recovery) rarely needs the maximum for a 1 dB step.
+// Each level plays at least kMinimumSeconds, then until the measurement moved less than
+// kSettledDecibels (output and every stage) over the last kSettledSeconds, at most
+// kMaximumSeconds. The slowest attack (127 ms, its second capacitor 1.8 s in Dual recovery) then
+// reads within about 0.05 dB of what 12 s at each level give.
 constexpr double kWindowSeconds = 0.2;
 constexpr double kMinimumSeconds = 1.0;
+constexpr double kSettledSeconds = 1.0;
 constexpr double kMaximumSeconds = 6.0;
-constexpr double kSettledDecibels = 0.01;
+constexpr double kSettledDecibels = 0.02;
 constexpr double kSilenceDecibels = -200.0;
 
 constexpr int kWidth = 1600;
@@ -67,22 +69,24 @@ public:
             static_cast<uint64_t>(std::max(1.0, std::round(kWindowSeconds * sampleRate_)));
         const auto maximumWindows = static_cast<int>(std::ceil(kMaximumSeconds / kWindowSeconds));
         const auto minimumWindows = static_cast<int>(std::ceil(kMinimumSeconds / kWindowSeconds));
-        Window previous, current;
-        int windows = 0;
+        const auto lookBack = static_cast<size_t>(std::ceil(kSettledSeconds / kWindowSeconds));
+        std::vector<Window> windows;
         bool settled = false;
-        while (windows < maximumWindows && !settled) {
-            previous = current;
-            if (!renderWindow(amplitude, windowFrames, current, error)) return false;
-            ++windows;
-            settled = windows > minimumWindows && current.agrees(previous);
+        while (static_cast<int>(windows.size()) < maximumWindows && !settled) {
+            Window window;
+            if (!renderWindow(amplitude, windowFrames, window, error)) return false;
+            windows.push_back(window);
+            settled = static_cast<int>(windows.size()) >= minimumWindows && windows.size() > lookBack &&
+                      window.agrees(windows[windows.size() - 1 - lookBack]);
         }
+        const Window& current = windows.back();
         point.inputLevel = level;
         for (int k = 0; k < 2; ++k) {
             point.outputLevel[k] = current.output[k];
             point.opticalGR[k] = current.optical[k];
             point.discreteGR[k] = current.discrete[k];
         }
-        point.seconds = windows * static_cast<double>(windowFrames) / sampleRate_;
+        point.seconds = static_cast<double>(windows.size() * windowFrames) / sampleRate_;
         point.settled = settled;
         return true;
     }
@@ -247,14 +251,19 @@ bool writeCurvePlot(const std::string& path, const CurveMeasurement& measurement
     cairo_line_to(cr, transfer.x(transfer.xMax), transfer.y(transfer.xMax));
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    const auto curve = [&](const Panel& panel, const Colour& colour, double width, auto value) {
+    // A measured curve: a line with a dot per step; a derived one dashed, without dots.
+    const auto curve = [&](const Panel& panel, const Colour& colour, double width, auto value,
+                           bool measured = true) {
         cairo_new_path(cr);
         for (const CurvePoint& p : measurement.points)
             cairo_line_to(cr, panel.x(p.inputLevel), panel.y(value(p)));
         canvas.setColour(colour);
         cairo_set_line_width(cr, width);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_dash(cr, dash, measured ? 0 : 2, 0);
         cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        if (!measured) return;
         for (const CurvePoint& p : measurement.points) {
             cairo_arc(cr, panel.x(p.inputLevel), panel.y(value(p)), width + 0.8, 0, 2 * std::numbers::pi);
             cairo_fill(cr);
@@ -272,14 +281,15 @@ bool writeCurvePlot(const std::string& path, const CurveMeasurement& measurement
     canvas.panel(reduction, inputTicks, TickFormat::Decibels, "input level (dBFS, sine peak)",
                  niceTicks(-range, 0, 10, {0.5, 1, 2, 3, 6, 12}), "gain reduction (dB)", 0.0);
     canvas.clipTo(reduction);
-    curve(reduction, colours::kText, 1.4,
-          [](const CurvePoint& p) { return -(larger(p.opticalGR) + larger(p.discreteGR)); });
+    curve(
+        reduction, colours::kText, 1.6,
+        [](const CurvePoint& p) { return -(larger(p.opticalGR) + larger(p.discreteGR)); }, false);
     curve(reduction, colours::kOptical, 2.2, [](const CurvePoint& p) { return -larger(p.opticalGR); });
     curve(reduction, colours::kDiscrete, 2.2, [](const CurvePoint& p) { return -larger(p.discreteGR); });
     canvas.unclip();
     canvas.legend({{"optical stage", colours::kOptical},
                    {"discrete stage", colours::kDiscrete},
-                   {"both", colours::kText}},
+                   {"both stages", colours::kText, LegendMark::DashedLine}},
                   reduction.right(), reduction.top - 12);
 
     return canvas.writePNG(path, "the plot", error);

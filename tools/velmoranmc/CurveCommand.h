@@ -25,7 +25,7 @@ struct CurvePoint {
     double opticalGR[2]{};   // dB, 0 for none
     double discreteGR[2]{};  // dB
     double seconds = 0;      // rendered at this level before the measurement ended
-    bool settled = false;    // the last two windows agreed
+    bool settled = false;    // it had stopped moving before the longest time
 };
 
 struct CurveMeasurement {

@@ -13,7 +13,8 @@ using namespace plot;
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 900;
-constexpr double kLevelFloor = -60.0;
+constexpr double kLowestFloor = -60.0;
+constexpr double kHighestFloor = -24.0;
 constexpr double kLevelCeiling = 6.0;
 
 double decibels(double linear) {
@@ -45,6 +46,19 @@ void merge(TraceColumn& into, const TraceColumn& next) {
     into.discreteReduction = std::max(into.discreteReduction, next.discreteReduction);
 }
 
+// The level axis reaches 6 dB below the quietest 2 % of the RMS windows (silence aside), in steps
+// of 6 dB from -60 to -24 dBFS, so that the programme fills the panel.
+double levelFloor(const std::vector<TraceColumn>& columns, uint32_t inputChannels, uint32_t outputChannels) {
+    std::vector<double> levels;
+    for (const TraceColumn& column : columns)
+        for (const double rms : {column.inputRMS(inputChannels), column.outputRMS(outputChannels)})
+            if (rms > 1e-5) levels.push_back(decibels(rms));
+    if (levels.empty()) return kLowestFloor;
+    const auto quiet = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 50);
+    std::nth_element(levels.begin(), quiet, levels.end());
+    return std::clamp(std::floor((*quiet - 6.0) / 6.0) * 6.0, kLowestFloor, kHighestFloor);
+}
+
 // The deepest reduction, rounded up to a scale that leaves a little room below it.
 double reductionRange(double deepest) {
     for (const double range : {3.0, 6.0, 9.0, 12.0, 18.0, 24.0, 36.0, 48.0, 60.0})
@@ -57,16 +71,66 @@ struct Series {
     std::vector<double> values; // in the panel's units, already clamped
 };
 
+Colour withAlpha(Colour colour, double alpha) {
+    colour.a = alpha;
+    return colour;
+}
+
+// Points closer together than this many pixels are drawn per group of that width: a line becomes
+// the band from the group's lowest to its highest value, an area reaches the group's extreme.
+constexpr double kGroupPixels = 4.0;
+
+struct Band {
+    std::vector<double> times, low, high;
+};
+
+Band grouped(const Series& series, const Panel& panel) {
+    Band band;
+    const double groupWidth = kGroupPixels * (panel.xMax - panel.xMin) / panel.width;
+    for (size_t i = 0; i < series.times.size(); ++i) {
+        const double group = std::floor((series.times[i] - panel.xMin) / groupWidth);
+        const double time = panel.xMin + (group + 0.5) * groupWidth;
+        if (band.times.empty() || band.times.back() != time) {
+            band.times.push_back(time);
+            band.low.push_back(series.values[i]);
+            band.high.push_back(series.values[i]);
+        } else {
+            band.low.back() = std::min(band.low.back(), series.values[i]);
+            band.high.back() = std::max(band.high.back(), series.values[i]);
+        }
+    }
+    return band;
+}
+
 // A line through the points, or the area between it and `base`.
 void drawSeries(Canvas& canvas, const Panel& panel, const Series& series, const Colour& colour,
                 double lineWidth, bool area, double base) {
     if (series.times.empty()) return;
     cairo_t* cr = canvas.context();
     cairo_new_path(cr);
+    canvas.setColour(colour);
+    const bool dense = static_cast<double>(series.times.size()) > panel.width / kGroupPixels;
+    if (dense) {
+        // A band hides what lies below it less than a line does: let it through.
+        if (!area) canvas.setColour(withAlpha(colour, colour.a * 0.7));
+        const Band band = grouped(series, panel);
+        const std::vector<double>& extreme = base <= panel.yMin ? band.high : band.low;
+        if (area) cairo_move_to(cr, panel.left, panel.y(base));
+        for (size_t i = 0; i < band.times.size(); ++i)
+            cairo_line_to(cr, panel.x(band.times[i]), panel.y(area ? extreme[i] : band.high[i]));
+        if (area) {
+            cairo_line_to(cr, panel.right(), panel.y(base));
+        } else {
+            for (size_t i = band.times.size(); i-- > 0;)
+                cairo_line_to(cr, panel.x(band.times[i]), panel.y(band.low[i]));
+        }
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        return;
+    }
     if (area) cairo_move_to(cr, panel.x(series.times.front()), panel.y(base));
     for (size_t i = 0; i < series.times.size(); ++i)
         cairo_line_to(cr, panel.x(series.times[i]), panel.y(series.values[i]));
-    canvas.setColour(colour);
     if (area) {
         cairo_line_to(cr, panel.x(series.times.back()), panel.y(base));
         cairo_close_path(cr);
@@ -76,11 +140,6 @@ void drawSeries(Canvas& canvas, const Panel& panel, const Series& series, const 
         cairo_set_line_width(cr, lineWidth);
         cairo_stroke(cr);
     }
-}
-
-Colour withAlpha(Colour colour, double alpha) {
-    colour.a = alpha;
-    return colour;
 }
 
 std::string secondsText(double seconds) {
@@ -181,11 +240,12 @@ bool writeRenderPlot(const std::string& path, const RenderTrace& trace, const st
         times.front() = 0.0;
         times.back() = duration;
     }
+    const double floor = levelFloor(columns, trace.inputChannels(), trace.outputChannels());
     Series inputPeak, inputRMS, outputPeak, outputRMS, optical, discrete;
     for (Series* s : {&inputPeak, &inputRMS, &outputPeak, &outputRMS, &optical, &discrete})
         s->times = times;
     double deepest = 0;
-    const auto level = [](double linear) { return std::clamp(decibels(linear), kLevelFloor, kLevelCeiling); };
+    const auto level = [floor](double linear) { return std::clamp(decibels(linear), floor, kLevelCeiling); };
     for (const TraceColumn& column : columns) {
         inputPeak.values.push_back(level(column.inputPeak));
         inputRMS.values.push_back(level(column.inputRMS(trace.inputChannels())));
@@ -215,28 +275,28 @@ bool writeRenderPlot(const std::string& path, const RenderTrace& trace, const st
     const std::vector<double> timeTicks = niceTicks(0, xMax, 12, timeSteps);
     const TickFormat timeFormat = minutes ? TickFormat::MinutesSeconds : TickFormat::Seconds;
 
-    Panel levels{100, 130, kWidth - 140.0, 430, 0, xMax, kLevelFloor, kLevelCeiling};
+    Panel levels{100, 130, kWidth - 140.0, 430, 0, xMax, floor, kLevelCeiling};
     Panel reduction{100, 620, kWidth - 140.0, 200, 0, xMax, -range, 0};
 
-    canvas.panel(levels, timeTicks, timeFormat, "", niceTicks(kLevelFloor, kLevelCeiling, 11, {6, 12}),
+    canvas.panel(levels, timeTicks, timeFormat, "", niceTicks(floor, kLevelCeiling, 11, {3, 6, 12}),
                  "level (dBFS)", 0.0);
     canvas.clipTo(levels);
-    drawSeries(canvas, levels, inputPeak, withAlpha(colours::kInput, 0.30), 0, true, kLevelFloor);
-    drawSeries(canvas, levels, inputRMS, withAlpha(colours::kInput, 0.45), 0, true, kLevelFloor);
-    drawSeries(canvas, levels, outputRMS, withAlpha(colours::kOutput, 0.30), 0, true, kLevelFloor);
-    drawSeries(canvas, levels, outputPeak, colours::kOutput, 1.6, false, 0);
+    drawSeries(canvas, levels, inputPeak, withAlpha(colours::kInput, 0.28), 0, true, floor);
+    drawSeries(canvas, levels, inputRMS, withAlpha(colours::kInput, 0.40), 0, true, floor);
+    drawSeries(canvas, levels, outputRMS, withAlpha(colours::kOutput, 0.55), 1.2, false, 0);
+    drawSeries(canvas, levels, outputPeak, colours::kOutput, 1.8, false, 0);
     canvas.unclip();
-    canvas.legend({{"input peak", withAlpha(colours::kInput, 0.30), LegendMark::Area},
-                   {"input RMS", withAlpha(colours::kInput, 0.75), LegendMark::Area},
+    canvas.legend({{"input peak", withAlpha(colours::kInput, 0.28), LegendMark::Area},
+                   {"input RMS", withAlpha(colours::kInput, 0.57), LegendMark::Area},
                    {"output peak", colours::kOutput, LegendMark::Line},
-                   {"output RMS", withAlpha(colours::kOutput, 0.30), LegendMark::Area}},
+                   {"output RMS", withAlpha(colours::kOutput, 0.55), LegendMark::Line}},
                   levels.right(), levels.top - 12);
 
     canvas.panel(reduction, timeTicks, timeFormat, minutes ? "time (m:ss)" : "time (s)",
                  niceTicks(-range, 0, 6, {1, 2, 3, 6, 12}), "gain reduction (dB)", 0.0);
     canvas.clipTo(reduction);
-    drawSeries(canvas, reduction, optical, withAlpha(colours::kOptical, 0.22), 0, true, 0);
-    drawSeries(canvas, reduction, discrete, withAlpha(colours::kDiscrete, 0.22), 0, true, 0);
+    drawSeries(canvas, reduction, discrete, withAlpha(colours::kDiscrete, 0.12), 0, true, 0);
+    drawSeries(canvas, reduction, optical, withAlpha(colours::kOptical, 0.16), 0, true, 0);
     drawSeries(canvas, reduction, optical, colours::kOptical, 1.6, false, 0);
     drawSeries(canvas, reduction, discrete, colours::kDiscrete, 1.6, false, 0);
     canvas.unclip();
