@@ -13,6 +13,7 @@
 #include "tools/velmoranmc/CurveCommand.h"
 #include "tools/velmoranmc/RenderTrace.h"
 #include "tools/velmoranmc/UnitHost.h"
+#include "tools/velmoranmc/UnitSettings.h"
 
 // The static curve, the render plot and the unit's stage gains, in this process against the built
 // component; the information report through the built tool.
@@ -261,21 +262,38 @@ TEST_F(Pictures, TheUnitReportsItsStageGains) {
                 << error.message;
         ASSERT_TRUE(host.stageGains(gains));
     };
+    // Each stage either reduces (below 0.95) or applies exactly 1.
+    const auto expectGains = [&](bool opticalReduces, bool discreteReduces) {
+        for (int k = 0; k < 2; ++k)
+            for (const auto& [gain, reduces] : {std::pair{gains.optical[k], opticalReduces},
+                                                std::pair{gains.discrete[k], discreteReduces}}) {
+                if (reduces) {
+                    EXPECT_LT(gain, 0.95f) << k;
+                } else {
+                    EXPECT_EQ(gain, 1.0f) << k;
+                }
+            }
+    };
     render(0.0f, 10);
-    for (int k = 0; k < 2; ++k)
-        EXPECT_EQ(gains.optical[k] + gains.discrete[k], 2.0f);
+    expectGains(false, false);
     render(1.0f, 200);
-    for (int k = 0; k < 2; ++k) {
-        EXPECT_LT(gains.optical[k], 0.95f);
-        EXPECT_LT(gains.discrete[k], 0.95f);
-    }
+    expectGains(true, true);
+
+    // The optical stage switched out: its gain, not the other's, reads 1.
+    std::vector<ParameterDescription> parameters;
+    ASSERT_TRUE(host.describeParameters(parameters, error)) << error.message;
+    const std::optional<size_t> opticalSwitch = findParameter(parameters, "OBy1", "Optical Bypass 1");
+    ASSERT_TRUE(opticalSwitch);
+    ASSERT_TRUE(host.setParameterValue(parameters[*opticalSwitch].id, 0.0f, error)) << error.message;
+    render(1.0f, 20);
+    expectGains(false, true);
+
     const UInt32 bypass = 1;
     ASSERT_EQ(AudioUnitSetProperty(host.unit(), kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0,
                                    &bypass, sizeof bypass),
               noErr);
     render(1.0f, 1);
-    for (int k = 0; k < 2; ++k)
-        EXPECT_EQ(gains.optical[k] + gains.discrete[k], 2.0f);
+    expectGains(false, false);
 }
 
 // The report comes from the unit opened, whichever bundle that is, and names this host.
