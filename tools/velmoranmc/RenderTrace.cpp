@@ -111,7 +111,7 @@ void drawSeries(Canvas& canvas, const Panel& panel, const Series& series, const 
     canvas.setColour(colour);
     const bool dense = static_cast<double>(series.times.size()) > panel.width / kGroupPixels;
     if (dense) {
-        // A band hides what lies below it less than a line does: let it through.
+        // A band covers more than a line: let what lies below show through.
         if (!area) canvas.setColour(withAlpha(colour, colour.a * 0.7));
         const Band band = grouped(series, panel);
         const std::vector<double>& extreme = base <= panel.yMin ? band.high : band.low;
