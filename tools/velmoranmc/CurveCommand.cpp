@@ -233,8 +233,9 @@ bool writeCurvePlot(const std::string& path, const CurveMeasurement& measurement
     }
     const double range = std::max(3.0, roundUp(deepest * 1.08, deepest > 12 ? 6.0 : 3.0));
 
-    Panel transfer{
-        110, 130, 680, 680, kLowestLevel, kHighestLevel, roundDown(lowest, 6), roundUp(highest, 6)};
+    // Output levels within half a decibel of the input's range keep both axes alike.
+    const double outputLow = roundDown(lowest + 0.5, 6), outputHigh = roundUp(highest - 0.5, 6);
+    Panel transfer{110, 130, 680, 680, kLowestLevel, kHighestLevel, outputLow, outputHigh};
     Panel reduction{900, 130, 660, 680, kLowestLevel, kHighestLevel, -range, 0};
     const std::vector<double> inputTicks = niceTicks(kLowestLevel, kHighestLevel, 11, {6, 12});
 
