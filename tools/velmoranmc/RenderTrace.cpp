@@ -76,8 +76,8 @@ Colour withAlpha(Colour colour, double alpha) {
     return colour;
 }
 
-// Points closer together than this many pixels are drawn per group of that width: a line becomes
-// the band from the group's lowest to its highest value, an area reaches the group's extreme.
+// Points closer together than a pixel are drawn per group of kGroupPixels: a line becomes the
+// band from the group's lowest to its highest value, an area reaches the group's extreme.
 constexpr double kGroupPixels = 4.0;
 
 struct Band {
@@ -109,7 +109,7 @@ void drawSeries(Canvas& canvas, const Panel& panel, const Series& series, const 
     cairo_t* cr = canvas.context();
     cairo_new_path(cr);
     canvas.setColour(colour);
-    const bool dense = static_cast<double>(series.times.size()) > panel.width / kGroupPixels;
+    const bool dense = static_cast<double>(series.times.size()) > panel.width;
     if (dense) {
         // A band covers more than a line: let what lies below show through.
         if (!area) canvas.setColour(withAlpha(colour, colour.a * 0.7));
