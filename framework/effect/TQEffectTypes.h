@@ -56,6 +56,14 @@ enum TQFeatureFlag : uint32_t {
     kTQFeatureGenerator = 0x400,
 };
 
+// Raw output values (getOutputValueRaw) at which an effect with two gain stages publishes the
+// linear gain each stage applies to channels 1 and 2 (1: no reduction), for the format adapters'
+// gain-reduction readouts. Lower indices are the effect's own meters.
+enum TQStageGainOutput : int32_t {
+    kTQOutputStage1Gain = 3, // + channel (0 or 1)
+    kTQOutputStage2Gain = 5, // + channel (0 or 1)
+};
+
 // Codes of the host interface's NotifyDsp.
 enum TQNotification : int32_t {
     kTQNotifyAttach = 0,

@@ -89,7 +89,7 @@ bool runInfo(const std::optional<std::string>& componentsFolder, ToolError& erro
     std::vector<FactoryPreset> presets;
     ToolError ignored;
     if (host.factoryPresets(presets, ignored)) std::printf("Factory presets: %zu\n", presets.size());
-    std::printf("\n%s\n", pluginInfoReport().c_str());
+    std::printf("\n%s\n", pluginInfoReport(host).c_str());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "adapters/audiounit/AUAdapterPrivateProperties.h"
 #include "sdk/audiounit/AudioComponentRegistry.h"
 #include "sdk/corefoundation/CoreFoundation.h"
 #include "tools/velmoranmc/BundleCheck.h"
@@ -38,6 +39,13 @@ bool scanFolderOnce(const std::string& folder) {
     if (AudioComponentRegistryScanFolder(folder.c_str()) == 0) return false;
     scanned.insert(folder);
     return true;
+}
+
+// The host version word units decode: the major version in binary-coded decimal in byte 3, minor
+// and fix in the two nibbles of byte 2. The build packs its version as major.minor.patch bytes.
+constexpr UInt32 hostVersionWord(uint32_t packed) {
+    const uint32_t major = (packed >> 16) & 0xFF, minor = (packed >> 8) & 0xFF, fix = packed & 0xFF;
+    return ((major / 10 % 10) << 28) | ((major % 10) << 24) | ((minor & 0xF) << 20) | ((fix & 0xF) << 16);
 }
 
 std::string fourCharCode(OSType code) {
@@ -184,7 +192,7 @@ bool UnitHost::open(const std::optional<std::string>& folder, ToolError& error) 
     // Tell the unit who hosts it; a unit that does not care may refuse.
     AUHostVersionIdentifier host{};
     host.hostName = CFSTR("velmoranmc");
-    host.hostVersion = VMC_TOOL_VERSION;
+    host.hostVersion = hostVersionWord(VMC_TOOL_VERSION);
     AudioUnitSetProperty(unit_, kAudioUnitProperty_AUHostIdentifier, kAudioUnitScope_Global, 0, &host,
                          sizeof host);
     return true;
@@ -274,6 +282,16 @@ bool UnitHost::describeParameters(std::vector<ParameterDescription>& out, ToolEr
         out.push_back(std::move(parameter));
     }
     if (out.empty()) return error.set(kExitFailure, "the unit describes no parameters");
+    return true;
+}
+
+bool UnitHost::stageGains(StageGains& out) {
+    AUAdapterStageGains gains{};
+    if (unit_ == nullptr || getGlobal(unit_, kAUAdapterStageGainsProperty, gains) != noErr) return false;
+    for (int k = 0; k < 2; ++k) {
+        out.optical[k] = gains.stage1[k];
+        out.discrete[k] = gains.stage2[k];
+    }
     return true;
 }
 
@@ -511,11 +529,4 @@ void UnitHost::pumpRunLoop() {
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, true);
 }
 
-} // namespace velmoranmc
-
-namespace velmoranmc {
-bool UnitHost::stageGains(StageGains& out) {
-    out = StageGains{};
-    return false;
-}
 } // namespace velmoranmc

@@ -20,10 +20,11 @@ struct FactoryPreset {
     std::string name;
 };
 
-// Each stage's applied gain per channel (linear, 1: no reduction).
+// The linear gain each compressor stage applied in the last render call, per channel (1: no
+// reduction).
 struct StageGains {
-    float optical[2] = {1, 1};
-    float discrete[2] = {1, 1};
+    float optical[2] = {1.0f, 1.0f};
+    float discrete[2] = {1.0f, 1.0f};
 };
 
 // Audio handed to the unit's input callbacks for the block being rendered.
@@ -52,7 +53,6 @@ public:
     const std::string& searchedFolders() const { return searchedFolders_; }
     // The bundle the component was opened from.
     const std::string& componentPath() const { return componentPath_; }
-    bool stageGains(StageGains& out);
 
     // Channel pairs the unit accepts; empty when it does not say.
     std::vector<AUChannelInfo> supportedChannels();
@@ -82,6 +82,8 @@ public:
     // unit renders into its own (in place where it can) and the result is copied to `outputs`.
     bool render(int64_t sampleTime, uint32_t frames, const InputFeed& main, const InputFeed& key,
                 float* const* outputs, ToolError& error, bool lendBuffers = true);
+    // False when the unit does not tell (a unit without the adapter's private property).
+    bool stageGains(StageGains& out);
     // The status of the last render call.
     OSStatus lastRenderStatus() const { return lastRenderStatus_; }
     // Back to the uninitialised state, where formats and maximum frames may change, and again.
