@@ -55,3 +55,24 @@ TEST_F(BatchAndStreams, StandardInputAndOutput) {
     expectFailure(run({"render", "in.wav", "-"}), 2, "writing to standard output needs --format");
     expectFailure(run({"render", "in.wav", "out.flac", "--format", "wav"}), 2, "but --format says wav");
 }
+
+// The pictures as a user asks for them: a plot beside a render, a curve with its table.
+TEST_F(BatchAndStreams, PlotAndCurveFromTheCommandLine) {
+    ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 1.0)));
+    const ToolResult plotted =
+        run({"render", "in.wav", "out.wav", "--preset", "Buss Heavy", "--plot", "p.png"});
+    ASSERT_EQ(plotted.exitCode, 0) << plotted.err;
+    EXPECT_NE(plotted.out.find("plot drawn to 'p.png'"), std::string::npos) << plotted.out;
+    EXPECT_EQ(contents("p.png").compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+    expectFailure(run({"render", "in.wav", "out2.wav", "--plot", "no/folder/p.png"}), 5, "cannot write plot");
+    EXPECT_NE(::access(path("out2.wav").c_str(), F_OK), 0) << "refused before rendering";
+
+    const ToolResult curve = run({"curve", "c.png", "--csv", "--set", "OBy1=Out", "--set", "DBy1=Out",
+                                  "--set", "OBy2=Out", "--set", "DBy2=Out"});
+    ASSERT_EQ(curve.exitCode, 0) << curve.err;
+    const std::vector<std::string> rows = linesOf(curve.out);
+    ASSERT_EQ(rows.size(), 1u + 67u) << curve.out;
+    EXPECT_EQ(rows[1].rfind("-60.00,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows.back().rfind("6.00,", 0), 0u) << rows.back();
+    EXPECT_EQ(contents("c.png").compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+}
