@@ -300,12 +300,13 @@ void CoefficientEngine::readStageGains(TQDSPFloatInterface& dsp) {
             const float resting =
                 Kernel::reciprocalEstimate(lightFloor * dsp.getFloat(kRampOpticalDividerA + k, kTQDSPRamped) +
                                            dsp.getFloat(kRampOpticalDividerB + k, kTQDSPRamped));
-            optical[k] = publishedGain(
-                static_cast<double>(dsp.getFloat(kOutPreviousOpticalGain + k, kTQDSPOutput)) / resting);
+            optical[k] =
+                publishedGain(static_cast<double>(dsp.getFloat(kOutPreviousOpticalGain + k, kTQDSPOutput)) /
+                              static_cast<double>(resting));
         }
         if (dsp.getFloat(kRampDiscreteIn + k, kTQDSPRamped) >= 0.5f) {
             const double voltage = static_cast<double>(dsp.getFloat(kOutTiming1 + k, kTQDSPOutput)) +
-                                   dsp.getFloat(kOutTiming2 + k, kTQDSPOutput);
+                                   static_cast<double>(dsp.getFloat(kOutTiming2 + k, kTQDSPOutput));
             discrete[k] = publishedGain(std::exp(-voltage * exponentScale));
         }
     }

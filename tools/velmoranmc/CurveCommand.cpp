@@ -115,9 +115,9 @@ private:
                                  "the unit does not report its stage gains; is it an older build?");
             for (int k = 0; k < 2; ++k) {
                 for (uint32_t i = 0; i < n; ++i)
-                    squares[k] += static_cast<double>(output_[k][i]) * output_[k][i];
-                optical[k] += reductionDecibels(gains.optical[k]);
-                discrete[k] += reductionDecibels(gains.discrete[k]);
+                    squares[k] += static_cast<double>(output_[k][i]) * static_cast<double>(output_[k][i]);
+                optical[k] += static_cast<double>(reductionDecibels(gains.optical[k]));
+                discrete[k] += static_cast<double>(reductionDecibels(gains.discrete[k]));
             }
             ++calls;
             position_ += n;

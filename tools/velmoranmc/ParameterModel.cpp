@@ -171,8 +171,8 @@ bool resolveHostNumber(const ParameterDescription& parameter, const std::string&
                        const std::optional<double>& number, float& hostValue, ToolError& error) {
     const std::string label = parameterLabel(parameter);
     const bool stepped = parameter.steps >= 2;
-    const double low = stepped ? 0.0 : parameter.minValue;
-    const double high = stepped ? parameter.steps - 1.0 : parameter.maxValue;
+    const double low = stepped ? 0.0 : static_cast<double>(parameter.minValue);
+    const double high = stepped ? parameter.steps - 1.0 : static_cast<double>(parameter.maxValue);
     if (number && *number >= low && *number <= high && (!stepped || *number == std::floor(*number))) {
         hostValue = static_cast<float>(*number);
         return true;

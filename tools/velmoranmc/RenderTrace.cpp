@@ -31,7 +31,7 @@ void accumulate(const float* const* channels, uint32_t count, uint32_t first, ui
             const float magnitude = std::fabs(samples[i]);
             if (!(magnitude <= 3.4e38f)) continue; // NaN or infinite
             peak = std::max(peak, magnitude);
-            squares += static_cast<double>(magnitude) * magnitude;
+            squares += static_cast<double>(magnitude) * static_cast<double>(magnitude);
         }
     }
 }
