@@ -6,6 +6,7 @@
 #include "editor/framework/TQEditorTags.h"
 #include "editor/framework/TQModifierKeys.h"
 #include "editor/framework/TQUIScale.h"
+#include "framework/effect/TQEffectPreferences.h"
 #include "framework/platform/TQPlatform.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/coptionmenu.h"
