@@ -1,4 +1,4 @@
-#include "Signals.h"
+#include "effectrig/Signals.h"
 
 #include <cmath>
 #include <numbers>
