@@ -96,10 +96,13 @@ TEST(OpenURL, ReportsTheOpenersFailure) {
 TEST(OpenURL, AnOpenerThatKeepsRunningCountsAsStartedAndLeavesNoZombie) {
     TemporaryFolder folder;
     OpenerGuard guard;
-    setURLOpenerForTesting(writeOpener(folder, 0, "exec >/dev/null 2>&1\nsleep 4\n").c_str());
-    auto start = std::chrono::steady_clock::now();
+    // The opener marks its end after four seconds, twice the grace period.
+    const std::string finished = (folder / "finished").string();
+    setURLOpenerForTesting(
+        writeOpener(folder, 0, ("exec >/dev/null 2>&1\nsleep 4\ntouch '" + finished + "'\n").c_str())
+            .c_str());
     EXPECT_TRUE(openURL("https://example.com"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_FALSE(std::filesystem::exists(finished)) << "openURL waited for the opener to end";
     // No child of this process is left to reap.
     int status = 0;
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
