@@ -27,7 +27,8 @@ uint32_t fakeClock() {
 // A control with no look of its own: the tests only read its value.
 class PlainControl : public CControl {
 public:
-    PlainControl(IControlListener* listener, int32_t tag) : CControl(CRect(0, 0, 20, 20), listener, tag) {}
+    PlainControl(IControlListener* controlListener, int32_t controlTag)
+        : CControl(CRect(0, 0, 20, 20), controlListener, controlTag) {}
     void draw(CDrawContext*) override { setDirty(false); }
     CLASS_METHODS(PlainControl, CControl)
 };

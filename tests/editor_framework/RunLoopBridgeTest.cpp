@@ -7,6 +7,10 @@
 #include "editor/framework/TQRunLoopBridge.h"
 #include "sdk/corefoundation/CFRunLoop.h"
 
+// The toolkit's handler interfaces have no virtual destructor; these handlers are never deleted
+// through them.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
 namespace {
 
 struct CountingHandler : VSTGUI::X11::IEventHandler {

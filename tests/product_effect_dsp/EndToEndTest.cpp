@@ -20,8 +20,8 @@ protected:
     // Renders one block of a sine (amplitude 0 for silence) and reports the block as processed.
     void renderBlock(float amplitude, std::vector<float>* left = nullptr) {
         for (int32_t n = 0; n < kBlock; ++n, ++phase_) {
-            const float x =
-                amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 * phase_ / 48000.0));
+            const float x = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                                    static_cast<double>(phase_) / 48000.0));
             in_[0][n] = in_[1][n] = x;
         }
         float* inputs[4] = {in_[0].data(), in_[1].data(), key_.data(), key_.data()};

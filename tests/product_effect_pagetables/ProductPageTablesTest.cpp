@@ -161,8 +161,8 @@ TEST_F(ProductPageTables, EffectAnswersTheTextWithoutABundle) {
 }
 
 TEST_F(ProductPageTables, CacheFileInTheBundleResources) {
-    const TemporaryFolder folder("vmc-bundle");
-    const std::string bundle = folder.path() + "/VelmoranMC.component";
+    const TemporaryFolder temporary("vmc-bundle");
+    const std::string bundle = temporary.path() + "/VelmoranMC.component";
     for (const std::string& folder : {bundle, bundle + "/Contents", bundle + "/Contents/Resources"})
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     const std::string cache = TQPageTableCachePath(bundle, "VelmoranMC");
