@@ -140,6 +140,16 @@ private:
     void followHostTransport(bool treatFailureAsPlaying);
     // Output pointers of every bus for the effect; false when a buffer is missing.
     bool gatherBusOutputs(float** outputs, int32_t buses, int32_t stride) const;
+    // The two halves of Render: the audio of one block from the host, then the effect on it.
+    struct PulledInputs {
+        const AudioBufferList* main = nullptr; // null: no main input (a generator)
+        const AudioBufferList* key = nullptr;  // null: no key input
+        bool silent = false;                   // every source said its audio is silent
+    };
+    OSStatus pullInputs(AudioUnitRenderActionFlags actionFlags, const AudioTimeStamp& timeStamp,
+                        UInt32 frames, uint32_t features, PulledInputs& pulled);
+    OSStatus processInputs(const PulledInputs& pulled, int32_t frames,
+                           AudioUnitRenderActionFlags& actionFlags);
     // Channels per output bus in the bus buffers, and the buses rendered.
     int32_t busStride();
     int32_t renderedBusCount();

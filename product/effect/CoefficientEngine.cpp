@@ -56,10 +56,10 @@ void CoefficientEngine::handleNotification(int32_t code, int32_t index) {
     case kTQNotifyBypass:
         computeParameters_.fetch_or(bit(kHardwireBypass));
         break;
-    case kTQNotifyReset11:
+    case kTQNotifyResetMeters:
         computeEvents_.fetch_or(kEventMeterReset);
         break;
-    case kTQNotifyReset12:
+    case kTQNotifyResetLights:
         computeEvents_.fetch_or(kEventClipReset);
         break;
     case kTQNotifyReset:

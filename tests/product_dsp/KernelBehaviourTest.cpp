@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "KernelContext.h"
-#include "Signals.h"
+#include "effectrig/Signals.h"
 #include "product/dsp/ContextView.h"
 #include "product/dsp/DiscreteStage.h"
 #include "product/dsp/OpticalStage.h"

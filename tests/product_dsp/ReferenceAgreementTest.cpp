@@ -5,7 +5,7 @@
 
 #include "KernelContext.h"
 #include "ReferenceKernel.h"
-#include "Signals.h"
+#include "effectrig/Signals.h"
 #include "product/dsp/Kernel.h"
 #include "product/dsp/SubBlockWalk.h"
 #include "product/dsp/VelmoranMCProcess.h"

@@ -21,8 +21,8 @@ protected:
     // Renders one block of a sine (amplitude 0 for silence) and reports the block as processed.
     void renderBlock(float amplitude, std::vector<float>* left = nullptr) {
         for (int32_t n = 0; n < kBlock; ++n, ++phase_) {
-            const float x =
-                amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 * phase_ / 48000.0));
+            const float x = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                                    static_cast<double>(phase_) / 48000.0));
             in_[0][n] = in_[1][n] = x;
         }
         float* stereoInputs[4] = {in_[0].data(), in_[1].data(), key_.data(), key_.data()};
@@ -50,14 +50,14 @@ TEST_F(EndToEnd, HardwireBypassOutPassesTheInputAndLightsOnClipping) {
     for (int32_t n = 0; n < kBlock; ++n)
         ASSERT_EQ(out_[0][n], in_[0][n]) << n;
     EXPECT_EQ(effect.getLightState(0), 2);
-    dsp.notify(kTQNotifyReset12, -1, 0);
+    dsp.notify(kTQNotifyResetLights, -1, 0);
     EXPECT_EQ(effect.getLightState(0), 0);
 }
 
 TEST_F(EndToEnd, MetersRestWhereTheCoefficientsPutThem) {
     // Meter 1 shows the optical gain, meter 2 the output.
     setStep(index(1, kMeterSelect), 2);
-    dsp.notify(kTQNotifyReset11, -1, 0);
+    dsp.notify(kTQNotifyResetMeters, -1, 0);
     render(0.0f, 200);
     // No reduction reads 0 VU on the gain meter; a silent output rests on the input floor.
     EXPECT_NEAR(effect.getOutputValueRaw(0), 1.0, 1e-3);

@@ -55,7 +55,7 @@ TEST_F(Meters, TheClipLightLatchesUntilClipReset) {
     dsp.setInt(191, 0, kTQDSPOutput); // the kernel never clears it, but the effect holds its own
     EXPECT_EQ(effect.getLightState(0), 2);
     kernelWrites(0, 0, 0, 1);
-    dsp.notify(kTQNotifyReset12, -1, 0);
+    dsp.notify(kTQNotifyResetLights, -1, 0);
     EXPECT_EQ(effect.getLightState(0), 0);
     EXPECT_EQ(intWord(kTQFieldOutput, 191), 0);
     blockProcessed();
@@ -67,7 +67,7 @@ TEST_F(Meters, MeterResetRestsTheNeedles) {
     dsp.setFloat(186, kTQDSPOutput, 0.3f, 1.0f);
     dsp.setFloat(187, kTQDSPOutput, 0.3f, 1.0f);
     blockProcessed();
-    dsp.notify(kTQNotifyReset11, -1, 0);
+    dsp.notify(kTQNotifyResetMeters, -1, 0);
     // Meter 1 shows a gain (rests at 0 VU), meter 2 the output (rests at zero).
     EXPECT_EQ(effect.getOutputValueRaw(0), 1.0f);
     EXPECT_EQ(effect.getOutputValueRaw(1), 0.0f);
@@ -94,7 +94,7 @@ TEST_F(Meters, StageGainsFromTheKernelsStates) {
     blockProcessed();
     EXPECT_EQ(effect.getOutputValueRaw(3), 1.0f);
     EXPECT_NEAR(effect.getOutputValueRaw(4), 0.25f, 1e-6);
-    EXPECT_NEAR(effect.getOutputValueRaw(5), std::exp(-0.15 * constant(324)), 1e-6);
+    EXPECT_NEAR(effect.getOutputValueRaw(5), std::exp(-0.15 * static_cast<double>(constant(324))), 1e-6);
     EXPECT_EQ(effect.getOutputValueRaw(6), 1.0f);
     EXPECT_NEAR(effect.getOutputValue(4), 0.25f, 1e-6);
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TemporaryFolder.h"
+#include "common/TemporaryFolder.h"
 #include "tools/velmoranmc/AudioFiles.h"
 
 using namespace velmoranmc;

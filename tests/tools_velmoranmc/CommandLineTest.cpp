@@ -159,5 +159,6 @@ TEST(ProgressBar, FitsNarrowTerminals) {
             EXPECT_NE(line.find("57%"), std::string::npos) << line;
         }
     }
-    EXPECT_EQ(ProgressBar::line("rendering", 100, 80), "rendering [########################################] 100%");
+    EXPECT_EQ(ProgressBar::line("rendering", 100, 80),
+              "rendering [########################################] 100%");
 }

@@ -47,18 +47,20 @@ std::string format(const char* pattern, double value) {
 
 // The unit's own parser answers the current value for texts it cannot read.
 ValueTexts mixTexts() {
-    return {[](float v) { return format("%.0f %%", std::floor(100.0 * v + 0.5)); },
+    return {[](float v) { return format("%.0f %%", std::floor(100.0 * static_cast<double>(v) + 0.5)); },
             [](const std::string&) { return std::optional<float>(1.0f); }};
 }
 
 ValueTexts frequencyTexts() {
-    return {[](float v) { return format("%.0f Hz", std::floor(20.0 + 646.0 * v + 0.5)); }, nullptr};
+    return {
+        [](float v) { return format("%.0f Hz", std::floor(20.0 + 646.0 * static_cast<double>(v) + 0.5)); },
+        nullptr};
 }
 
 ValueTexts referenceTexts() {
     auto display = [](float v) {
         if (v <= 1e-6f) return std::string("-oo dB");
-        const double db = 20.0 * std::log10(std::min(1.0f, v));
+        const double db = 20.0 * std::log10(static_cast<double>(std::min(1.0f, v)));
         return format(db > 0.05 ? "+%.1f dB" : "%.1f dB", db);
     };
     auto parse = [](const std::string& text) {

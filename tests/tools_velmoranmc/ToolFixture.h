@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TemporaryFolder.h"
 #include "TestAudio.h"
 #include "ToolRunner.h"
+#include "common/TemporaryFolder.h"
 
 // A home folder for one run of the tool, with helpers for files in it.
 class ToolTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "EffectRig.h"
+#include "effectrig/EffectRig.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,8 @@
-#include "framework/effect/TQEffectBase.h"
-#include "framework/platform/TQPlatform.h"
-
 #include <gtest/gtest.h>
+
+#include "framework/effect/TQEffectBase.h"
+#include "framework/effect/TQEffectPreferences.h"
+#include "framework/platform/TQPlatform.h"
 
 namespace {
 

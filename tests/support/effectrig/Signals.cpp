@@ -1,4 +1,4 @@
-#include "Signals.h"
+#include "effectrig/Signals.h"
 
 #include <cmath>
 #include <numbers>
@@ -41,8 +41,8 @@ double rms(const std::vector<float>& x, int32_t from) {
     double sum = 0.0;
     size_t count = 0;
     for (size_t n = static_cast<size_t>(from); n < x.size(); ++n, ++count)
-        sum += double(x[n]) * x[n];
-    return count ? std::sqrt(sum / count) : 0.0;
+        sum += static_cast<double>(x[n]) * static_cast<double>(x[n]);
+    return count ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
 }
 
 bool allFinite(const std::vector<float>& x) {

@@ -1,32 +1,4 @@
-#include "HostFixture.h"
-
-#include <stdlib.h>
-
-#include <filesystem>
-
-namespace {
-
-// Tests never touch the user's own folders: HOME and the XDG folders point at a temporary
-// folder from before the first system call on.
-struct TemporaryHome {
-    TemporaryHome() {
-        char pattern[] = "/tmp/vmc-au-test-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
-        path = pattern;
-        setenv("HOME", path.c_str(), 1);
-        setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
-    }
-    ~TemporaryHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
-const TemporaryHome temporaryHome;
-
-} // namespace
+#include "audiounit/ProductUnit.h"
 
 AudioComponent productComponent() {
     static const AudioComponent component = [] {
@@ -44,8 +16,7 @@ UnitInstance::UnitInstance() {
         ADD_FAILURE() << "the product's component is not registered";
         return;
     }
-    const OSStatus status = AudioComponentInstanceNew(component, &unit_);
-    EXPECT_EQ(status, noErr);
+    EXPECT_EQ(AudioComponentInstanceNew(component, &unit_), noErr);
 }
 
 UnitInstance::~UnitInstance() {
@@ -66,11 +37,4 @@ AUAdapter* UnitInstance::adapter() const {
                                    &adapter, &size),
               noErr);
     return adapter;
-}
-
-std::string toStdString(CFStringRef string) {
-    if (string == nullptr) return "<null>";
-    char text[512];
-    if (!CFStringGetCString(string, text, sizeof text, kCFStringEncodingUTF8)) return "<unconvertible>";
-    return text;
 }

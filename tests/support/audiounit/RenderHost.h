@@ -9,18 +9,11 @@
 #include <vector>
 
 #include "adapters/audiounit/AUAdapter.h"
+#include "audiounit/ProductUnit.h"
 #include "framework/effect/TQDefaultHostInterface.h"
 #include "framework/runner/TQEffectRunner.h"
 #include "framework/runner/TQRunnerHostInterface.h"
 #include "sdk/audiounit/AudioUnit.h"
-
-// The product's registration.
-constexpr OSType kProductType = 0x61756D66;         // 'aumf'
-constexpr OSType kProductSubtype = 0x566C4D43;      // 'VlMC'
-constexpr OSType kProductManufacturer = 0x54717A6D; // 'Tqzm'
-
-// The component of the built bundle, found through the registry in the build tree's folder.
-AudioComponent productComponent();
 
 // Audio that the host hands to one input bus, block after block.
 struct InputSource {

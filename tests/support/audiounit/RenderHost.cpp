@@ -1,10 +1,7 @@
-#include "RenderHost.h"
-
-#include <stdlib.h>
+#include "audiounit/RenderHost.h"
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "adapters/audiounit/AUAdapterHostInterface.h"
 #include "framework/runner/TQEffectFactory.h"
@@ -12,45 +9,6 @@
 #include "framework/runner/TQRunnerHostInterface.h"
 
 namespace {
-
-// Tests never touch the user's own folders: HOME and the XDG folders point at a temporary
-// folder from before the first system call on.
-struct TemporaryHome {
-    TemporaryHome() {
-        char pattern[] = "/tmp/vmc-render-test-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
-        path = pattern;
-        setenv("HOME", path.c_str(), 1);
-        setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
-    }
-    ~TemporaryHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
-const TemporaryHome temporaryHome;
-
-AudioStreamBasicDescription floatFormat(UInt32 channels, Float64 sampleRate) {
-    AudioStreamBasicDescription format{};
-    format.mSampleRate = sampleRate;
-    format.mFormatID = kAudioFormatLinearPCM;
-    format.mFormatFlags = kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
-    format.mBytesPerPacket = 4;
-    format.mFramesPerPacket = 1;
-    format.mBytesPerFrame = 4;
-    format.mChannelsPerFrame = channels;
-    format.mBitsPerChannel = 32;
-    return format;
-}
-
-template <typename T>
-OSStatus setProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                     const T& value) {
-    return AudioUnitSetProperty(unit, id, scope, element, &value, sizeof(T));
-}
 
 OSStatus hostBeatAndTempo(void* data, Float64* beat, Float64* tempo) {
     const auto* timeline = static_cast<HostTimeline*>(data);
@@ -82,16 +40,6 @@ OSStatus hostTransport(void* data, Boolean* playing, Boolean* changed, Float64* 
 }
 
 } // namespace
-
-AudioComponent productComponent() {
-    static const AudioComponent component = [] {
-        AudioComponentRegistryScanFolder(VMC_COMPONENTS_DIR);
-        const AudioComponentDescription description{kProductType, kProductSubtype, kProductManufacturer, 0,
-                                                    0};
-        return AudioComponentFindNext(nullptr, &description);
-    }();
-    return component;
-}
 
 OSStatus pullInputSource(void* refCon, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp*,
                          UInt32, UInt32 frames, AudioBufferList* ioData) {
@@ -210,8 +158,9 @@ std::vector<float> testSignal(size_t frames, int seed, float level) {
         const double t = static_cast<double>(n) / 48000.0;
         // A burst a third of the way in drives the detectors hard.
         const double envelope = (n > frames / 3 && n < frames / 2) ? 1.0 : 0.3;
-        signal[n] = static_cast<float>(
-            level * envelope * (0.7 * std::sin(2 * M_PI * f1 * t) + 0.3 * std::sin(2 * M_PI * f2 * t)));
+        signal[n] =
+            static_cast<float>(static_cast<double>(level) * envelope *
+                               (0.7 * std::sin(2 * M_PI * f1 * t) + 0.3 * std::sin(2 * M_PI * f2 * t)));
     }
     return signal;
 }
