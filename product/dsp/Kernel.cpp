@@ -2,6 +2,7 @@
 
 #include "product/dsp/BlockIO.h"
 #include "product/dsp/BypassPath.h"
+#include "product/dsp/PairedChain.h"
 #include "product/dsp/StageChain.h"
 #include "product/dsp/WorkBuffers.h"
 
@@ -24,6 +25,12 @@ template <class V, int kFixed> void runChain(const ChainJob& job) {
     chain.store();
 }
 
+template <int H> void runPaired(const ChainJob& job) {
+    PairedChain<H> chain(job.view);
+    chain.run(job.buffers, job.frames, job.outputs);
+    chain.store();
+}
+
 // Each form is built twice on x86-64: for the baseline instruction set and for AVX2, chosen by
 // what the processor offers. The wider encodings cost nothing in exactness: the same IEEE
 // operations run in the same order, and no multiply-add is ever fused.
@@ -37,11 +44,11 @@ template <class V, int kFixed> void runChain(const ChainJob& job) {
 #endif
 
 VMC_KERNEL_BASELINE_FORM void runMono(const ChainJob& job) {
-    runChain<float, 1>(job);
+    runPaired<1>(job);
 }
 
 VMC_KERNEL_BASELINE_FORM void runStereo(const ChainJob& job) {
-    runChain<Float4, 2>(job);
+    runPaired<2>(job);
 }
 
 VMC_KERNEL_BASELINE_FORM void runMulti(const ChainJob& job) {
@@ -50,11 +57,11 @@ VMC_KERNEL_BASELINE_FORM void runMulti(const ChainJob& job) {
 
 #if VMC_KERNEL_AVX2
 VMC_KERNEL_AVX2_FORM void runMonoWide(const ChainJob& job) {
-    runChain<float, 1>(job);
+    runPaired<1>(job);
 }
 
 VMC_KERNEL_AVX2_FORM void runStereoWide(const ChainJob& job) {
-    runChain<Float4, 2>(job);
+    runPaired<2>(job);
 }
 
 VMC_KERNEL_AVX2_FORM void runMultiWide(const ChainJob& job) {
