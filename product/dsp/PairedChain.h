@@ -98,10 +98,11 @@ public:
     }
 
 private:
-    // In loop pass n: meters on frame n - 4; the transformers on n (input) and n - 3 (output); the
-    // key and optical detector high-passes and the detector low-pass on n; the optical stage on
-    // n - 1; the discrete stage, line stage and output shaper on n - 2. Each stage reads what the
-    // stage before it left in the buffers one pass earlier.
+    // In loop pass n: the discrete gain computer on frame n - 4, the optical one on n - 2, the
+    // input transformer on n and the output transformer on n - 6; then the high-passes and the
+    // detector low-pass on n - 1, the optical audio path on n - 3, the discrete one with the line
+    // stage and output shaper on n - 5, the meters on n - 7. Each stage reads what the stage before
+    // it left in the buffers at least one pass earlier.
     template <bool kKeyIn, bool kMoving>
     void runFrames(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
         float* __restrict const dry = buffers.dry->data;
@@ -132,103 +133,115 @@ private:
         const V settledGains = joinHalves<H>(r.inputGain.value, r.outputGain.value);
         const Int4 all = Int4{} - 1;
 
+        // Discrete gain computer on frame m: stereo link, gains of both exponentials, gain linking.
+        auto discreteGain = [&](int32_t m) {
+            V detector = loadHalf<H>(discreteSide + H * m);
+            V key = kKeyIn || linked_ ? loadHalf<H>(keyFiltered + H * m) : V{};
+            if (linked_) {
+                // Stereo mode: the detector sees the channel average, the key its plain sum.
+                detector = broadcast<V>(laneSum(detector) * inverseChannels_);
+                key = broadcast<V>(laneSum(key));
+                storeHalf<H>(keyFiltered + H * m, key);
+            }
+            V gain = discrete.template gain<kKeyIn, H>(detector, key, broadcast<V>(step<kMoving>(r.keyIn)),
+                                                       step<kMoving>(r.discreteThreshold));
+            const float linkAmount = step<kMoving>(r.link);
+            if (gainLinking) {
+                const V first = broadcast<V>(gain[0]);
+                gain = linkLanes > 0.0f ? (first - gain) * linkAmount + gain : gain;
+            }
+            storeHalf<H>(discreteSide + H * m, gain);
+        };
+        // Optical gain computer on frame m.
+        auto opticalGain = [&](int32_t m) {
+            const V threshold = step<kMoving>(r.opticalThreshold);
+            const V key = kKeyIn ? loadHalf<H>(keyFiltered + H * m) : V{};
+            const V gain = optical.template gain<kKeyIn>(
+                loadHalf<H>(opticalSide + H * m), key, broadcast<V>(step<kMoving>(opticalKeyIn)), threshold,
+                step<kMoving>(r.opticalDividerA), step<kMoving>(r.opticalDividerB));
+            storeHalf<H>(opticalSide + H * m, gain);
+        };
+        // Input transformer on frame n (the input), output transformer on frame n - 6 (the output
+        // shaper's result); a half whose frame lies outside the sub-block keeps its states.
+        auto transform = [&](auto full, int32_t n, bool input, bool output) {
+            V x{};
+            if (input) x = loadHalf<H>(dry + H * n);
+            if (output) x = withUpperHalf<H>(x, wet + H * (n - 6));
+            V gains = settledGains;
+            if constexpr (kMoving)
+                gains = joinHalves<H>(input ? r.inputGain.next() : r.inputGain.value,
+                                      output ? r.outputGain.next() : r.outputGain.value);
+            V y;
+            if constexpr (decltype(full)::value) {
+                y = transformers.process(x, gains);
+            } else {
+                const TransformerStage<V> before = transformers;
+                y = transformers.process(x, gains);
+                const Int4 working = joinHalves<H>(input ? all : Int4{}, output ? all : Int4{});
+                transformers = TransformerStage<V>::combine(transformers, before,
+                                                            [working](V a, V b) { return working ? a : b; });
+            }
+            if (input) storeHalf<H>(wet + H * n, y);
+            if (output) storeUpperHalf<H>(wet + H * (n - 6), y);
+        };
+        // On frame m: the optical detector's high-pass (lower half) beside the key's (upper half),
+        // then the detector low-pass.
+        auto highPass = [&](int32_t m) {
+            const V filtered =
+                highPasses.process(withUpperHalf<H>(loadHalf<H>(wet + H * m), keyInput + H * m));
+            storeUpperHalf<H>(keyFiltered + H * m, filtered);
+            storeHalf<H>(opticalSide + H * m, optical.detect(filtered));
+        };
+        // Optical audio path on frame m, then the discrete detector's high-pass.
+        auto opticalPath = [&](int32_t m) {
+            const V gain = loadHalf<H>(opticalSide + H * m);
+            const V makeup = step<kMoving>(r.opticalMakeup);
+            const V in = step<kMoving>(r.opticalIn);
+            const V w = optical.apply(loadHalf<H>(wet + H * m), gain, makeup, in);
+            storeHalf<H>(wet + H * m, w);
+            storeHalf<H>(opticalSide + H * m, gain * meterScale);
+            storeHalf<H>(discreteSide + H * m,
+                         firstOrderStep(w, discreteHighPass, sidechain.v0, sidechain.v1, sidechain.k1));
+        };
+        // Discrete audio path on frame m, the line stage and the output transformer's shaper.
+        auto discretePath = [&](int32_t m) {
+            const V makeup = step<kMoving>(r.discreteMakeup);
+            const V in = step<kMoving>(r.discreteIn);
+            const V w =
+                discrete.apply(loadHalf<H>(wet + H * m), loadHalf<H>(discreteSide + H * m), makeup, in);
+            storeHalf<H>(wet + H * m, outputShaper.process(discrete.lineStage(w)));
+        };
+        // Level follower, meter sources and needles on frame m.
+        auto meters = [&](int32_t m) {
+            const V w = loadHalf<H>(wet + H * m);
+            follower.process(laneSum(w) * inverseChannels_);
+            const V source = meterSources(w * vuScale_, loadHalf<H>(opticalSide + H * m),
+                                          loadHalf<H>(discreteSide + H * m));
+            needles.process(source);
+            storeHalf<2>(meterSource + 2 * m, source);
+        };
+
         // One loop pass; kFull: every stage works (the passes between the pipeline's filling and
-        // draining), otherwise only those whose frame lies in the sub-block.
+        // draining), otherwise only those whose frame lies in the sub-block. The feedback loops come
+        // first, then what follows each of them, one frame later, so that no pass waits long for
+        // what it computed itself.
         auto pass = [&](auto full, int32_t n) {
             constexpr bool kFull = decltype(full)::value;
-            const bool inputStage = kFull || n < frames;
-            const bool opticalStage = kFull || (n >= 1 && n <= frames);
-            const bool discreteStage = kFull || (n >= 2 && n <= frames + 1);
-            const bool outputStage = kFull || (n >= 3 && n <= frames + 2);
-            const bool meterStage = kFull || n >= 4;
-
-            if (meterStage) {
-                // Level follower, meter sources and needles on the output transformer's frame.
-                const int32_t m = n - 4;
-                const V w = loadHalf<H>(wet + H * m);
-                follower.process(laneSum(w) * inverseChannels_);
-                const V source = meterSources(w * vuScale_, loadHalf<H>(opticalSide + H * m),
-                                              loadHalf<H>(discreteSide + H * m));
-                needles.process(source);
-                storeHalf<2>(meterSource + 2 * m, source);
-            }
-            V transformed{};
-            if (inputStage || outputStage) {
-                // Input transformer on the input, output transformer on the output shaper's frame.
-                V x{};
-                if (inputStage) x = loadHalf<H>(dry + H * n);
-                if (outputStage) x = withUpperHalf<H>(x, wet + H * (n - 3));
-                V gains = settledGains;
-                if constexpr (kMoving)
-                    gains = joinHalves<H>(inputStage ? r.inputGain.next() : r.inputGain.value,
-                                          outputStage ? r.outputGain.next() : r.outputGain.value);
-                if constexpr (kFull) {
-                    transformed = transformers.process(x, gains);
-                } else {
-                    // A half whose frame lies outside the sub-block keeps its states.
-                    const TransformerStage<V> before = transformers;
-                    transformed = transformers.process(x, gains);
-                    const Int4 working = joinHalves<H>(inputStage ? all : Int4{}, outputStage ? all : Int4{});
-                    transformers = TransformerStage<V>::combine(
-                        transformers, before, [working](V a, V b) { return working ? a : b; });
-                }
-                if (inputStage) storeHalf<H>(wet + H * n, transformed);
-                if (outputStage) storeUpperHalf<H>(wet + H * (n - 3), transformed);
-            }
-            if (inputStage) {
-                // The optical detector's high-pass (lower half) beside the key's (upper half), then the
-                // detector low-pass.
-                const V filtered = highPasses.process(withUpperHalf<H>(transformed, keyInput + H * n));
-                storeUpperHalf<H>(keyFiltered + H * n, filtered);
-                storeHalf<H>(opticalSide + H * n, optical.detect(filtered));
-            }
-            if (opticalStage) {
-                // Optical gain computer and audio path, then the discrete detector's high-pass.
-                const int32_t m = n - 1;
-                const V threshold = step<kMoving>(r.opticalThreshold);
-                const V key = kKeyIn ? loadHalf<H>(keyFiltered + H * m) : V{};
-                const V gain = optical.template gain<kKeyIn>(
-                    loadHalf<H>(opticalSide + H * m), key, broadcast<V>(step<kMoving>(opticalKeyIn)),
-                    threshold, step<kMoving>(r.opticalDividerA), step<kMoving>(r.opticalDividerB));
-                const V makeup = step<kMoving>(r.opticalMakeup);
-                const V in = step<kMoving>(r.opticalIn);
-                const V w = optical.apply(loadHalf<H>(wet + H * m), gain, makeup, in);
-                storeHalf<H>(wet + H * m, w);
-                storeHalf<H>(opticalSide + H * m, gain * meterScale);
-                storeHalf<H>(discreteSide + H * m,
-                             firstOrderStep(w, discreteHighPass, sidechain.v0, sidechain.v1, sidechain.k1));
-            }
-            if (discreteStage) {
-                // Stereo link, discrete gain computer, gain linking, audio path, line stage and the
-                // output transformer's shaper.
-                const int32_t m = n - 2;
-                V detector = loadHalf<H>(discreteSide + H * m);
-                V key = kKeyIn || linked_ ? loadHalf<H>(keyFiltered + H * m) : V{};
-                if (linked_) {
-                    // Stereo mode: the detector sees the channel average, the key its plain sum.
-                    detector = broadcast<V>(laneSum(detector) * inverseChannels_);
-                    key = broadcast<V>(laneSum(key));
-                    storeHalf<H>(keyFiltered + H * m, key);
-                }
-                V gain = discrete.template gain<kKeyIn, H>(
-                    detector, key, broadcast<V>(step<kMoving>(r.keyIn)), step<kMoving>(r.discreteThreshold));
-                const float linkAmount = step<kMoving>(r.link);
-                if (gainLinking) {
-                    const V first = broadcast<V>(gain[0]);
-                    gain = linkLanes > 0.0f ? (first - gain) * linkAmount + gain : gain;
-                }
-                storeHalf<H>(discreteSide + H * m, gain);
-                const V makeup = step<kMoving>(r.discreteMakeup);
-                const V in = step<kMoving>(r.discreteIn);
-                const V w = discrete.apply(loadHalf<H>(wet + H * m), gain, makeup, in);
-                storeHalf<H>(wet + H * m, outputShaper.process(discrete.lineStage(w)));
-            }
+            auto working = [&](int32_t lag) { return kFull || (n >= lag && n < frames + lag); };
+            if (working(4)) discreteGain(n - 4);
+            if (working(2)) opticalGain(n - 2);
+            if (working(0) || working(6)) transform(full, n, working(0), working(6));
+            if (working(1)) highPass(n - 1);
+            if (working(3)) opticalPath(n - 3);
+            if (working(5)) discretePath(n - 5);
+            if (working(7)) meters(n - 7);
         };
 
         // Filling, every stage at work, draining.
-        const int32_t passes = frames + 4;
+        constexpr int32_t kDepth = 7;
+        const int32_t passes = frames + kDepth;
         int32_t n = 0;
-        for (; n < passes && !(n >= 4 && n < frames); ++n)
+        for (; n < passes && !(n >= kDepth && n < frames); ++n)
             pass(std::false_type{}, n);
         for (; n < frames; ++n)
             pass(std::true_type{}, n);
