@@ -222,17 +222,18 @@ private:
         };
 
         // One loop pass; kFull: every stage works (the passes between the pipeline's filling and
-        // draining), otherwise only those whose frame lies in the sub-block. The feedback loops come
-        // first, then what follows each of them, one frame later, so that no pass waits long for
-        // what it computed itself.
+        // draining), otherwise only those whose frame lies in the sub-block. What follows a feedback
+        // loop works one frame later, so no pass waits long for what it computed itself, and the
+        // three loops alternate with that work in program order: the processor keeps only part of a
+        // pass in flight, and a loop placed behind a long stretch of other work would start late.
         auto pass = [&](auto full, int32_t n) {
             constexpr bool kFull = decltype(full)::value;
             auto working = [&](int32_t lag) { return kFull || (n >= lag && n < frames + lag); };
             if (working(4)) discreteGain(n - 4);
-            if (working(2)) opticalGain(n - 2);
-            if (working(0) || working(6)) transform(full, n, working(0), working(6));
             if (working(1)) highPass(n - 1);
+            if (working(2)) opticalGain(n - 2);
             if (working(3)) opticalPath(n - 3);
+            if (working(0) || working(6)) transform(full, n, working(0), working(6));
             if (working(5)) discretePath(n - 5);
             if (working(7)) meters(n - 7);
         };
