@@ -42,11 +42,14 @@ template <> struct Lanes<Float8> {
     using Uint = Uint8;
 };
 
+// x in every lane, copied (adding x to a zero vector would cost an addition and turn -0 into +0).
 template <class V> inline V broadcast(float x) {
     if constexpr (Lanes<V>::kCount == 1) {
         return x;
+    } else if constexpr (Lanes<V>::kCount == 4) {
+        return V{x, x, x, x};
     } else {
-        return V{} + x;
+        return V{x, x, x, x, x, x, x, x};
     }
 }
 

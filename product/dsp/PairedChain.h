@@ -136,12 +136,11 @@ private:
         // Discrete gain computer on frame m: stereo link, gains of both exponentials, gain linking.
         auto discreteGain = [&](int32_t m) {
             V detector = loadHalf<H>(discreteSide + H * m);
-            V key = kKeyIn || linked_ ? loadHalf<H>(keyFiltered + H * m) : V{};
+            V key = kKeyIn ? loadHalf<H>(keyFiltered + H * m) : V{};
             if (linked_) {
                 // Stereo mode: the detector sees the channel average, the key its plain sum.
                 detector = broadcast<V>(laneSum(detector) * inverseChannels_);
-                key = broadcast<V>(laneSum(key));
-                storeHalf<H>(keyFiltered + H * m, key);
+                if (kKeyIn) key = broadcast<V>(laneSum(key));
             }
             V gain = discrete.template gain<kKeyIn, H>(detector, key, broadcast<V>(step<kMoving>(r.keyIn)),
                                                        step<kMoving>(r.discreteThreshold));
