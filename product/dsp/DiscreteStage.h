@@ -29,7 +29,7 @@ template <class V> struct DiscreteStage {
     V ceiling{};
     V negatedGainScale{};
     V negatedDetectorScale{};
-    V pairedScales{}; // the paired forms: the gain's scale in the lower half, the detector's in the upper
+    V pairedScales{}; // the paired forms: the detector's scale in the lower half, the gain's in the upper
     PolynomialShaper<V> stageShaper;
     PolynomialShaper<V> lineShaper;
 
@@ -84,9 +84,10 @@ template <class V> struct DiscreteStage {
         // every sub-block inside their range (timingState) and the network keeps them there, so v
         // stays below 8 and both exponents within range: no clamp in the feedback loop.
         if constexpr (kHalf > 0) {
+            // The detector's exponential in the lower half, where the next frame's loop wants it.
             const V both = exponentialInRange(lowerHalfTwice<kHalf>(v) * pairedScales);
-            feedbackGain = upperHalfDown<kHalf>(both);
-            return both;
+            feedbackGain = both;
+            return upperHalfDown<kHalf>(both);
         } else {
             feedbackGain = exponentialInRange(v * negatedDetectorScale);
             return exponentialInRange(v * negatedGainScale);

@@ -49,7 +49,7 @@ public:
                        joinHalves<H>(sidechain_.opticalState, sidechain_.keyState)};
         optical_.load(view, H);
         discrete_.load(view, H);
-        discrete_.pairedScales = joinHalves<H>(discrete_.negatedGainScale, discrete_.negatedDetectorScale);
+        discrete_.pairedScales = joinHalves<H>(discrete_.negatedDetectorScale, discrete_.negatedGainScale);
         outputShaper_ = loadOutputShaper<V>(view, H);
         opticalMeterScale_ = staticPerChannel<V>(view, kStaticOpticalMeterScale, H);
         ramps_.load(view, H);
