@@ -19,8 +19,8 @@ struct ChainJob {
     float* const* outputs;
 };
 
-template <class V, int kFixed> void runChain(const ChainJob& job) {
-    StageChain<V, kFixed> chain(job.view, job.channels);
+void runChain(const ChainJob& job) {
+    StageChain chain(job.view, job.channels);
     chain.run(job.buffers, job.frames, job.outputs);
     chain.store();
 }
@@ -52,7 +52,7 @@ VMC_KERNEL_BASELINE_FORM void runStereo(const ChainJob& job) {
 }
 
 VMC_KERNEL_BASELINE_FORM void runMulti(const ChainJob& job) {
-    runChain<Float8, 0>(job);
+    runChain(job);
 }
 
 #if VMC_KERNEL_AVX2
@@ -65,7 +65,7 @@ VMC_KERNEL_AVX2_FORM void runStereoWide(const ChainJob& job) {
 }
 
 VMC_KERNEL_AVX2_FORM void runMultiWide(const ChainJob& job) {
-    runChain<Float8, 0>(job);
+    runChain(job);
 }
 
 // Decided while the library loads, so the render thread never waits for a first-use guard.
