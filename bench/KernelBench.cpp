@@ -7,11 +7,11 @@
 namespace {
 
 // The processing callback through the DSP host at 48 kHz. args: channels, host block, settings
-// (0 the defaults, 1 the heavy factory preset).
+// (0 the defaults, 1 the heavy factory preset), input (0 the programme, 1 digital silence).
 void BM_Callback(benchmark::State& state) {
     const int block = static_cast<int>(state.range(1));
     KernelWorkload workload(static_cast<int>(state.range(0)), block,
-                            state.range(2) != 0 ? KernelWorkload::kHeavyPreset : "");
+                            state.range(2) != 0 ? KernelWorkload::kHeavyPreset : "", state.range(3) != 0);
     FlushDenormals mode;
     for (auto _ : state) {
         workload.processBlock();
@@ -24,13 +24,15 @@ void BM_Callback(benchmark::State& state) {
 }
 
 void callbackArguments(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"ch", "block", "heavy"});
+    b->ArgNames({"ch", "block", "heavy", "silent"});
     for (int heavy : {0, 1}) {
         for (int channels : {1, 2}) {
             for (int block : {32, 64, 512, 4096})
-                b->Args({channels, block, heavy});
+                b->Args({channels, block, heavy, 0});
         }
     }
+    for (int channels : {1, 2})
+        b->Args({channels, 512, 1, 1});
 }
 
 } // namespace
@@ -44,6 +46,9 @@ void BM_CallbackBaseline(benchmark::State& state) {
     VelmoranMC::Kernel::useBaselineInstructionsForTesting(false);
 }
 
-BENCHMARK(BM_CallbackBaseline)->ArgNames({"ch", "block", "heavy"})->Args({2, 512, 0})->Args({2, 512, 1});
+BENCHMARK(BM_CallbackBaseline)
+    ->ArgNames({"ch", "block", "heavy", "silent"})
+    ->Args({2, 512, 0, 0})
+    ->Args({2, 512, 1, 0});
 
 BENCHMARK_MAIN();

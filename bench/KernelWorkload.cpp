@@ -13,7 +13,7 @@ constexpr int kProgrammeFrames = 1 << 16;
 
 } // namespace
 
-KernelWorkload::KernelWorkload(int channels, int block, const std::string& preset)
+KernelWorkload::KernelWorkload(int channels, int block, const std::string& preset, bool silent)
     : channels_(channels), block_(block), rig_(channels, static_cast<float>(kSampleRate), block) {
     if (!preset.empty() && !rig_.loadFactoryPreset(preset))
         std::fprintf(stderr, "no preset %s\n", preset.c_str());
@@ -23,7 +23,7 @@ KernelWorkload::KernelWorkload(int channels, int block, const std::string& prese
         std::vector<float> x = noise(0.25, kProgrammeFrames, 7 + k);
         const std::vector<float> tone = sine(110.0 * (k + 1), 0.4, kSampleRate, kProgrammeFrames);
         for (int n = 0; n < kProgrammeFrames; ++n)
-            x[n] += tone[n];
+            x[n] = silent ? 0.0f : x[n] + tone[n];
         audio_.push_back(std::move(x));
     }
     out_.assign(channels, std::vector<float>(block));

@@ -12,7 +12,8 @@ public:
     static constexpr double kSampleRate = 48000.0;
     static constexpr const char* kHeavyPreset = "Drums Smashed";
 
-    KernelWorkload(int channels, int block, const std::string& preset);
+    // silent: digital silence on every input instead of the programme (it must cost no more).
+    KernelWorkload(int channels, int block, const std::string& preset, bool silent = false);
 
     // One host block of the processing callback, walking through the programme.
     void processBlock();

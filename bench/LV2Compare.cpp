@@ -1,6 +1,7 @@
 // Runs this LV2 plug-in and the peer compressors installed from Debian in one process on one
 // music-like programme, with comparable settings, interleaved, and prints the time per stereo
-// frame of each side by side. Not part of CI: it measures, it asserts nothing.
+// frame of each side by side: the thread's processor time, and the clock on the wall inside run().
+// Not part of CI: it measures, it asserts nothing.
 //
 //   LV2_PATH=build/lv2:/usr/lib/lv2 build/bench/vmc_bench_lv2_compare [seconds of programme] [rounds]
 #include <lilv/lilv.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -68,14 +70,16 @@ std::vector<std::vector<float>> programme(size_t frames) {
         const bool snareBeat = static_cast<int>(static_cast<double>(n) / beat) % 2 == 1;
         const double kick =
             std::exp(-inBeat * 18.0) * std::sin(2 * M_PI * (50.0 + 80.0 * std::exp(-inBeat * 30.0)) * t);
-        const double snare = snareBeat ? std::exp(-inBeat * 25.0) * 0.5 * noise(random) : 0.0;
+        const double snare =
+            snareBeat ? std::exp(-inBeat * 25.0) * 0.5 * static_cast<double>(noise(random)) : 0.0;
         const double bassNote = 55.0 * std::pow(2.0, (static_cast<int>(t * 2.0) % 4) / 12.0 * 5.0);
         const double bass = 0.35 * std::sin(2 * M_PI * bassNote * t);
         double chord = 0.0;
         for (const double f : {261.6, 329.6, 392.0})
             chord += 0.08 * std::sin(2 * M_PI * f * t + f);
         const double phrase = 0.55 + 0.45 * std::sin(2 * M_PI * t / 8.0);
-        const double mono = phrase * (0.6 * kick + snare + bass + chord) + 0.01 * noise(random);
+        const double mono =
+            phrase * (0.6 * kick + snare + bass + chord) + 0.01 * static_cast<double>(noise(random));
         out[0][n] = static_cast<float>(0.7 * mono + 0.05 * chord);
         out[1][n] = static_cast<float>(0.7 * mono - 0.05 * chord);
     }
@@ -178,9 +182,17 @@ public:
     bool ok() const { return instance_ != nullptr && mainInputs_.size() == 2 && outputs_.size() == 2; }
     const std::string& name() const { return name_; }
 
-    // Renders `frames` frames of the programme from `position`; answers the nanoseconds spent in run().
-    double render(size_t position, size_t frames) {
-        double spent = 0.0;
+    // Renders `frames` frames of the programme from `position`; answers the nanoseconds spent in
+    // run() by the clock on the wall and the thread's processor time for the whole stretch (which a
+    // busy machine's preemptions do not inflate; the input copies it also counts are the same for
+    // every plug-in and small).
+    struct Spent {
+        double wall = 0.0;
+        double processor = 0.0;
+    };
+    Spent render(size_t position, size_t frames) {
+        Spent spent;
+        const double startProcessor = threadTime();
         for (size_t done = 0; done < frames; done += kBlock) {
             const size_t at = (position + done) % (audio_[0].size() - kBlock);
             for (size_t c = 0; c < 2; ++c)
@@ -192,15 +204,22 @@ public:
             }
             const auto start = std::chrono::steady_clock::now();
             lilv_instance_run(instance_, kBlock);
-            spent +=
+            spent.wall +=
                 std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
             peak_ = std::max(peak_, std::fabs(buffers_[outputs_[0]][kBlock / 2]));
         }
+        spent.processor = threadTime() - startProcessor;
         return spent;
     }
     float peak() const { return peak_; }
 
 private:
+    static double threadTime() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1.0e9 + static_cast<double>(now.tv_nsec);
+    }
+
     std::string name_;
     const std::vector<std::vector<float>>& audio_;
     const LilvPlugin* plugin_ = nullptr;
@@ -258,20 +277,27 @@ int main(int argc, char** argv) {
     if (runners.empty()) return 1;
 
     // Interleaved: every round runs each plug-in over the whole programme, in turn.
-    std::vector<double> totals(runners.size(), 0.0);
+    std::vector<Runner::Spent> totals(runners.size());
     for (auto& runner : runners)
         runner->render(0, kBlock * 16); // warm-up
-    for (int round = 0; round < rounds; ++round)
-        for (size_t r = 0; r < runners.size(); ++r)
-            totals[r] += runners[r]->render(0, frames);
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t r = 0; r < runners.size(); ++r) {
+            const Runner::Spent spent = runners[r]->render(0, frames);
+            totals[r].wall += spent.wall;
+            totals[r].processor += spent.processor;
+        }
+    }
 
     std::printf("\n%zu stereo frames at %.0f Hz, blocks of %u, %d interleaved rounds\n\n", frames, kRate,
                 kBlock, rounds);
-    std::printf("%-24s %14s %12s %10s\n", "plug-in", "ns per frame", "x realtime", "peak out");
+    std::printf("%-24s %14s %14s %12s %10s\n", "plug-in", "ns per frame", "(wall clock)", "x realtime",
+                "peak out");
+    const double perFrame = 1.0 / (static_cast<double>(frames) * rounds);
     for (size_t r = 0; r < runners.size(); ++r) {
-        const double perFrame = totals[r] / (static_cast<double>(frames) * rounds);
-        std::printf("%-24s %14.1f %12.0f %10.3f\n", runners[r]->name().c_str(), perFrame,
-                    1.0e9 / kRate / perFrame, runners[r]->peak());
+        const double processor = totals[r].processor * perFrame;
+        std::printf("%-24s %14.1f %14.1f %12.0f %10.3f\n", runners[r]->name().c_str(), processor,
+                    totals[r].wall * perFrame, 1.0e9 / kRate / processor,
+                    static_cast<double>(runners[r]->peak()));
     }
     runners.clear();
     lilv_world_free(world);

@@ -1,8 +1,10 @@
 #include "product/dsp/BlockIO.h"
 
+#include <bit>
 #include <cstring>
 
 #include "product/dsp/KernelMath.h"
+#include "product/dsp/LaneVector.h"
 
 namespace VelmoranMC::Kernel {
 
@@ -20,20 +22,49 @@ inline float finiteOrZero(float sample) {
     return sample;
 }
 
+// The same on four samples.
+inline Float4 finiteOrZero(Float4 samples) {
+    constexpr uint32_t kExponent = 0x7F800000u;
+    const Uint4 bits = bitsOf(samples);
+    return fromBits<Float4>(bits & ~std::bit_cast<Uint4>((bits & kExponent) == kExponent));
+}
+
+Float4 loadFour(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void storeFour(float* p, Float4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
 void interleave(const float* source, float* destination, int32_t channels, int32_t frames) {
     if (!source) {
         for (int32_t n = 0; n < frames; ++n)
             destination[n * channels] = 0.0f;
         return;
     }
-    for (int32_t n = 0; n < frames; ++n)
+    int32_t n = 0;
+    if (channels == 1) {
+        for (; n + 4 <= frames; n += 4)
+            storeFour(destination + n, finiteOrZero(loadFour(source + n)));
+    }
+    for (; n < frames; ++n)
         destination[n * channels] = finiteOrZero(source[n]);
 }
 
-// Two channels in one pass, which the compiler turns into vector shuffles.
+// Two channels in one pass, four frames at a time.
 void interleavePair(const float* __restrict left, const float* __restrict right,
                     float* __restrict destination, int32_t frames) {
-    for (int32_t n = 0; n < frames; ++n) {
+    int32_t n = 0;
+    for (; n + 4 <= frames; n += 4) {
+        const Float4 l = finiteOrZero(loadFour(left + n));
+        const Float4 r = finiteOrZero(loadFour(right + n));
+        storeFour(destination + 2 * n, __builtin_shufflevector(l, r, 0, 4, 1, 5));
+        storeFour(destination + 2 * n + 4, __builtin_shufflevector(l, r, 2, 6, 3, 7));
+    }
+    for (; n < frames; ++n) {
         destination[2 * n] = finiteOrZero(left[n]);
         destination[2 * n + 1] = finiteOrZero(right[n]);
     }

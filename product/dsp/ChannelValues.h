@@ -1,8 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "product/dsp/ContextView.h"
+#include "product/dsp/KernelMath.h"
 #include "product/dsp/LaneVector.h"
 #include "product/dsp/LatticeSection.h"
 #include "product/dsp/PolynomialShaper.h"
@@ -19,19 +24,53 @@ template <class V, class ValueOf> inline V perChannel(int channels, ValueOf&& va
     return v;
 }
 
+// Lane k from words[k], bit for bit; one or two channels in a Float4 take a single load.
+template <class V> inline V wordsPerChannel(const uint32_t* words, int channels) {
+    if constexpr (std::is_same_v<V, Float4>) {
+        if (channels == 2) {
+            double pair;
+            std::memcpy(&pair, words, sizeof pair);
+            return std::bit_cast<Float4>(Double2{pair, 0.0});
+        }
+        if (channels == 1) {
+            float x;
+            std::memcpy(&x, words, sizeof x);
+            return Float4{x, 0.0f, 0.0f, 0.0f};
+        }
+    }
+    return perChannel<V>(channels, [&](int k) { return std::bit_cast<float>(words[k]); });
+}
+
+// Lanes [0, channels) to words[k], bit for bit.
+template <class V> inline void storeWordsPerChannel(uint32_t* words, int channels, const V& v) {
+    if constexpr (std::is_same_v<V, Float4>) {
+        if (channels == 2) {
+            const double pair = std::bit_cast<Double2>(v)[0];
+            std::memcpy(words, &pair, sizeof pair);
+            return;
+        }
+    }
+    for (int k = 0; k < channels; ++k)
+        words[k] = std::bit_cast<uint32_t>(lane(v, k));
+}
+
 template <class V> inline V staticPerChannel(const ContextView& view, int base, int channels) {
-    return perChannel<V>(channels, [&](int k) { return view.constant(base + k); });
+    return wordsPerChannel<V>(view.staticWords() + base, channels);
 }
 
 template <class V> inline V outputPerChannel(const ContextView& view, int base, int channels) {
-    return perChannel<V>(channels, [&](int k) { return view.output(base + k); });
+    return wordsPerChannel<V>(view.outputWords() + base, channels);
 }
 
 // Writes lane k to output base + k; a lane that left the sane range stores `rest` instead.
 template <class V>
 inline void storeOutputs(ContextView& view, int base, int channels, const V& v, float rest) {
-    for (int k = 0; k < channels; ++k)
-        view.setOutput(base + k, finiteOr(lane(v, k), rest));
+    if constexpr (Lanes<V>::kCount > 1) {
+        storeWordsPerChannel(view.outputWords() + base, channels,
+                             magnitude(v) <= kStateLimit ? v : broadcast<V>(rest));
+    } else {
+        view.setOutput(base, finiteOr(v, rest));
+    }
 }
 
 // A per-channel section: component j of channel k at base + j x C + k.

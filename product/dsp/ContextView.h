@@ -62,6 +62,14 @@ public:
     float constant(int i) const { return asFloat(statics_[i]); }
     int32_t constantInt(int i) const { return asInt(statics_[i]); }
 
+    // Whole fields, for the forms that move a group of per-channel values at once.
+    const uint32_t* rampStartWords() const { return rampStart_; }
+    uint32_t* rampStartWords() { return rampStart_; }
+    const uint32_t* rampIncrementWords() const { return rampIncrement_; }
+    const uint32_t* staticWords() const { return statics_; }
+    const uint32_t* outputWords() const { return outputs_; }
+    uint32_t* outputWords() { return outputs_; }
+
     float output(int i) const { return asFloat(outputs_[i]); }
     void setOutput(int i, float value) { outputs_[i] = asWord(value); }
     int32_t outputInt(int i) const { return asInt(outputs_[i]); }

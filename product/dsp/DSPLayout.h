@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "framework/dsp/TQDSPFloatInterface.h"
+
 // Where every value of the compressor lives in the DSP context. The effect's coefficient upload
 // writes these words and the kernel reads them; neither side sees the other otherwise.
 //
@@ -153,5 +155,31 @@ enum MeterSource : int32_t {
     kMeterDiscrete = 1,
     kMeterOutput = 2,
 };
+
+// The fields and words above that the DSP interface defines as well must keep its numbers: the
+// kernel reads its context through these, the host fills it through the interface's.
+constexpr bool sameIndex(int32_t mirror, int32_t interface) {
+    return mirror == interface;
+}
+static_assert(sameIndex(kFieldEnvironment, kTQFieldEnvironment));
+static_assert(sameIndex(kFieldRampControl, kTQFieldRampControl));
+static_assert(sameIndex(kFieldRampStart, kTQFieldRampStart));
+static_assert(sameIndex(kFieldStatic, kTQFieldStatic));
+static_assert(sameIndex(kFieldOutput, kTQFieldOutput));
+static_assert(sameIndex(kFieldScratchA, kTQFieldScratchA));
+static_assert(sameIndex(kFieldScratchB, kTQFieldScratchB));
+static_assert(sameIndex(kFieldRampIncrement, kTQFieldRampIncrement));
+static_assert(sameIndex(kFieldRampTarget, kTQFieldRampTarget));
+static_assert(sameIndex(kFieldRampPrevious, kTQFieldRampPrevious));
+static_assert(sameIndex(kFieldRampWeight, kTQFieldRampWeight));
+static_assert(sameIndex(kFieldSpare, kTQFieldSpare));
+static_assert(sameIndex(kNumFields, kTQNumDSPFields));
+static_assert(sameIndex(kEnvInputChannels, kTQEnvInputChannels));
+static_assert(sameIndex(kEnvOutputChannels, kTQEnvOutputChannels));
+static_assert(sameIndex(kEnvSampleRate, kTQEnvSampleRate));
+static_assert(sameIndex(kRampPosition, kTQRampPosition));
+static_assert(sameIndex(kRampPeriod, kTQRampPeriod));
+static_assert(sameIndex(kRampFactor, kTQRampFactor));
+static_assert(sameIndex(kRampCount, kTQRampCount));
 
 } // namespace VelmoranMC::Layout

@@ -29,6 +29,7 @@ template <class V> struct DiscreteStage {
     V ceiling{};
     V negatedGainScale{};
     V negatedDetectorScale{};
+    V pairedScales{}; // the paired forms: the detector's scale in the lower half, the gain's in the upper
     PolynomialShaper<V> stageShaper;
     PolynomialShaper<V> lineShaper;
 
@@ -59,8 +60,9 @@ template <class V> struct DiscreteStage {
     // Gain computer: d is the (possibly linked) detector signal, key the (possibly summed) filtered
     // key input, keyIn the shared key-in amount and threshold the detector scale of this frame.
     // Without kKeyIn the key-in amount is 0 for the whole sub-block, where the crossfade gives the
-    // main level exactly and is left out.
-    template <bool kKeyIn = true> V gain(V d, V key, V keyIn, V threshold) {
+    // main level exactly and is left out. With kHalf (the paired forms' half width) both
+    // exponentials run in one vector; the gain is in the lower half of the result.
+    template <bool kKeyIn = true, int kHalf = 0> V gain(V d, V key, V keyIn, V threshold) {
         const V q = threshold * detectorIn * feedbackGain;
         V level = magnitude(q * d);
         if constexpr (kKeyIn) {
@@ -81,8 +83,15 @@ template <class V> struct DiscreteStage {
         // v x (-scale) is (-v) x scale exactly, one operation shorter. The timing states start
         // every sub-block inside their range (timingState) and the network keeps them there, so v
         // stays below 8 and both exponents within range: no clamp in the feedback loop.
-        feedbackGain = exponentialInRange(v * negatedDetectorScale);
-        return exponentialInRange(v * negatedGainScale);
+        if constexpr (kHalf > 0) {
+            // The detector's exponential in the lower half, where the next frame's loop wants it.
+            const V both = exponentialInRange(lowerHalfTwice<kHalf>(v) * pairedScales);
+            feedbackGain = both;
+            return upperHalfDown<kHalf>(both);
+        } else {
+            feedbackGain = exponentialInRange(v * negatedDetectorScale);
+            return exponentialInRange(v * negatedGainScale);
+        }
     }
 
     // Audio path: the stage shaper acts before the gain here, then the In/Out crossfade by this

@@ -2,6 +2,7 @@
 
 #include "product/dsp/BlockIO.h"
 #include "product/dsp/BypassPath.h"
+#include "product/dsp/PairedChain.h"
 #include "product/dsp/StageChain.h"
 #include "product/dsp/WorkBuffers.h"
 
@@ -18,8 +19,14 @@ struct ChainJob {
     float* const* outputs;
 };
 
-template <class V, int kFixed> void runChain(const ChainJob& job) {
-    StageChain<V, kFixed> chain(job.view, job.channels);
+void runChain(const ChainJob& job) {
+    StageChain chain(job.view, job.channels);
+    chain.run(job.buffers, job.frames, job.outputs);
+    chain.store();
+}
+
+template <int H> void runPaired(const ChainJob& job) {
+    PairedChain<H> chain(job.view);
     chain.run(job.buffers, job.frames, job.outputs);
     chain.store();
 }
@@ -37,28 +44,28 @@ template <class V, int kFixed> void runChain(const ChainJob& job) {
 #endif
 
 VMC_KERNEL_BASELINE_FORM void runMono(const ChainJob& job) {
-    runChain<float, 1>(job);
+    runPaired<1>(job);
 }
 
 VMC_KERNEL_BASELINE_FORM void runStereo(const ChainJob& job) {
-    runChain<Float4, 2>(job);
+    runPaired<2>(job);
 }
 
 VMC_KERNEL_BASELINE_FORM void runMulti(const ChainJob& job) {
-    runChain<Float8, 0>(job);
+    runChain(job);
 }
 
 #if VMC_KERNEL_AVX2
 VMC_KERNEL_AVX2_FORM void runMonoWide(const ChainJob& job) {
-    runChain<float, 1>(job);
+    runPaired<1>(job);
 }
 
 VMC_KERNEL_AVX2_FORM void runStereoWide(const ChainJob& job) {
-    runChain<Float4, 2>(job);
+    runPaired<2>(job);
 }
 
 VMC_KERNEL_AVX2_FORM void runMultiWide(const ChainJob& job) {
-    runChain<Float8, 0>(job);
+    runChain(job);
 }
 
 // Decided while the library loads, so the render thread never waits for a first-use guard.

@@ -6,8 +6,9 @@
 
 namespace VelmoranMC::Kernel {
 
-// Which channel-count form processes a sub-block: one channel in floats, two in 4-lane vectors,
-// 3 to 8 in 8-lane vectors. All forms compute the same per-channel arithmetic in the same order.
+// Which channel-count form processes a sub-block: one and two channels in the halves of 4-lane
+// vectors (PairedChain), 3 to 8 one per lane of 8-lane vectors (StageChain). All forms compute the
+// same per-channel arithmetic in the same order.
 enum class Form { automatic, mono, stereo, multi };
 
 // One sub-block of `frames` frames (at most the block size scratch B was sized for): the stage

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "product/dsp/LaneVector.h"
 
@@ -18,11 +19,20 @@ template <class V> inline V magnitude(V x) {
     return fromBits<V>(bitsOf(x) & 0x7FFFFFFFu);
 }
 
+// With SSE the processor's maximum and minimum are exactly these selects (they return the second
+// operand unless the first is larger, respectively smaller), in one instruction where the
+// compiler would sometimes spend two.
 template <class V> inline V atLeast(V x, V lo) {
+#if defined(__SSE__)
+    if constexpr (std::is_same_v<V, Float4>) return _mm_max_ps(x, lo);
+#endif
     return x > lo ? x : lo;
 }
 
 template <class V> inline V atMost(V x, V hi) {
+#if defined(__SSE__)
+    if constexpr (std::is_same_v<V, Float4>) return _mm_min_ps(x, hi);
+#endif
     return x < hi ? x : hi;
 }
 

@@ -2,6 +2,7 @@
 
 #include "product/dsp/ContextView.h"
 #include "product/dsp/KernelMath.h"
+#include "product/dsp/LaneVector.h"
 
 // Metering: the output level follower and the two VU needles (mass, spring, damping, end stop)
 // stepped at the sample rate.
@@ -59,6 +60,46 @@ struct Needle {
         view.setOutput(kOutNeedlePosition + meter, p);
         view.setOutput(kOutNeedlePublished + meter, p);
         view.setOutput(kOutNeedleVelocity + meter, finiteOr(velocity, 0.0f));
+    }
+};
+
+// Both needles in one vector, needle 1 in lane 0 and needle 2 in lane 1, each lane stepped
+// exactly as Needle steps its needle (the end stop's branch is a select).
+struct NeedlePair {
+    Float4 position{};
+    Float4 velocity{};
+    Float4 floor{};
+    Float4 endStop{};
+    Float4 step{};
+    Float4 damping{};
+
+    void load(const ContextView& view) {
+        using namespace Layout;
+        position = Float4{view.output(kOutNeedlePosition), view.output(kOutNeedlePosition + 1), 0.0f, 0.0f};
+        velocity = Float4{view.output(kOutNeedleVelocity), view.output(kOutNeedleVelocity + 1), 0.0f, 0.0f};
+        floor = broadcast<Float4>(view.constant(kStaticNeedleFloor));
+        endStop = broadcast<Float4>(view.constant(kStaticNeedleEndStop));
+        step = broadcast<Float4>(view.constant(kStaticNeedleStep));
+        damping = broadcast<Float4>(view.constant(kStaticNeedleDamping));
+    }
+
+    // source: meter 1's source in lane 0, meter 2's in lane 1.
+    void process(Float4 source) {
+        position = position + velocity * step;
+        const Float4 moved =
+            velocity + (atLeast(magnitude(source), floor) - position - velocity * damping) * step;
+        velocity = position > endStop ? Float4{} : moved;
+        position = atMost(position, endStop);
+    }
+
+    void store(ContextView& view) const {
+        using namespace Layout;
+        for (int meter = 0; meter < 2; ++meter) {
+            const float p = finiteOr(position[meter], 0.0f);
+            view.setOutput(kOutNeedlePosition + meter, p);
+            view.setOutput(kOutNeedlePublished + meter, p);
+            view.setOutput(kOutNeedleVelocity + meter, finiteOr(velocity[meter], 0.0f));
+        }
     }
 };
 

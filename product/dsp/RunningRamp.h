@@ -17,8 +17,8 @@ template <class V> struct RunningRamp {
     V increment{};
 
     void load(const ContextView& view, int index, int channels = 1) {
-        value = perChannel<V>(channels, [&](int k) { return view.rampStart(index + k); });
-        increment = perChannel<V>(channels, [&](int k) { return view.rampIncrement(index + k); });
+        value = wordsPerChannel<V>(view.rampStartWords() + index, channels);
+        increment = wordsPerChannel<V>(view.rampIncrementWords() + index, channels);
     }
 
     V next() {
@@ -29,16 +29,19 @@ template <class V> struct RunningRamp {
     // Adding a zero increment changes nothing (a start of -0 would become +0, so it does not
     // count as settled).
     bool settled() const {
-        for (int k = 0; k < Lanes<V>::kCount; ++k) {
-            const float v = lane(value, k);
-            if (lane(increment, k) != 0.0f || (v == 0.0f && std::bit_cast<uint32_t>(v) != 0u)) return false;
+        const auto moving = (increment != 0.0f) | ((value == 0.0f) & (bitsOf(value) != 0u));
+        if constexpr (Lanes<V>::kCount == 1) {
+            return !moving;
+        } else {
+            auto any = moving[0];
+            for (int k = 1; k < Lanes<V>::kCount; ++k)
+                any |= moving[k];
+            return any == 0;
         }
-        return true;
     }
 
     void store(ContextView& view, int index, int channels = 1) const {
-        for (int k = 0; k < channels; ++k)
-            view.setRampStart(index + k, lane(value, k));
+        storeWordsPerChannel(view.rampStartWords() + index, channels, value);
     }
 };
 

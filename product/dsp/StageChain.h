@@ -23,14 +23,15 @@
 // exactly the arithmetic of the stage order; the stages' feedback loops overlap in the processor,
 // and every state stays in a local for the whole sub-block.
 //
-// V holds one channel per lane (see LaneVector.h); kFixed is the channel count when the form
-// fixes it (1 or 2), 0 for the form that takes 3 to 8 channels.
+// This is the form for 3 to 8 channels, one channel per lane of a Float8 (see LaneVector.h); one
+// and two channels have PairedChain, though this form takes them too.
 namespace VelmoranMC::Kernel {
 
-template <class V, int kFixed> class StageChain {
+class StageChain {
+    using V = Float8;
+
 public:
-    StageChain(ContextView& view, int32_t channels)
-        : view_(view), channels_(kFixed != 0 ? kFixed : channels) {
+    StageChain(ContextView& view, int32_t channels) : view_(view), channels_(channels) {
         using namespace Layout;
         const int C = channels_;
         input_.load(view, 0, C);
@@ -225,28 +226,15 @@ private:
     }
 
     V loadFrame(const float* buffer, int32_t n) const {
-        const int C = channels_;
-        if constexpr (kFixed == 1) {
-            return buffer[n];
-        } else if constexpr (kFixed == 2) {
-            // Lane by lane: a single 8-byte copy into the vector goes through the stack here.
-            return V{buffer[2 * n], buffer[2 * n + 1]};
-        } else {
-            V v{};
-            for (int k = 0; k < C; ++k)
-                setLane(v, k, buffer[n * C + k]);
-            return v;
-        }
+        V v{};
+        for (int k = 0; k < channels_; ++k)
+            setLane(v, k, buffer[n * channels_ + k]);
+        return v;
     }
 
     void storeFrame(float* buffer, int32_t n, const V& v) const {
-        if constexpr (kFixed == 2) {
-            std::memcpy(buffer + 2 * n, &v, 2 * sizeof(float));
-            return;
-        }
-        const int C = channels_;
-        for (int k = 0; k < C; ++k)
-            buffer[n * C + k] = lane(v, k);
+        for (int k = 0; k < channels_; ++k)
+            buffer[n * channels_ + k] = lane(v, k);
     }
 
     // The channels added in order, first to last.

@@ -49,6 +49,23 @@ template <class V> struct TransformerStage {
         storeOutputs(view, kOutTransformerLowPass + 16 * stage + channels, channels, lowPass.s2, 0.0f);
         storeOutputs(view, kOutFlux + 8 * stage, channels, flux, 0.0f);
     }
+
+    // Every value of the stage from f(value of a, value of b): how the paired forms put two stages
+    // into the halves of one and take them apart again.
+    template <class F>
+    static TransformerStage combine(const TransformerStage& a, const TransformerStage& b, F f) {
+        TransformerStage c;
+        c.highPass = {f(a.highPass.v0, b.highPass.v0), f(a.highPass.v1, b.highPass.v1),
+                      f(a.highPass.k1, b.highPass.k1), f(a.highPass.s, b.highPass.s)};
+        c.lowPass = {f(a.lowPass.v0, b.lowPass.v0), f(a.lowPass.v1, b.lowPass.v1),
+                     f(a.lowPass.k1, b.lowPass.k1), f(a.lowPass.v2, b.lowPass.v2),
+                     f(a.lowPass.k2, b.lowPass.k2), f(a.lowPass.s1, b.lowPass.s1),
+                     f(a.lowPass.s2, b.lowPass.s2)};
+        c.fluxStep = f(a.fluxStep, b.fluxStep);
+        c.leak = f(a.leak, b.leak);
+        c.flux = f(a.flux, b.flux);
+        return c;
+    }
 };
 
 // The static shaper in front of the output transformer. Its words come in groups of two, so

@@ -130,6 +130,15 @@ KernelContext::KernelContext(const KernelSettings& settings) : settings_(setting
     fill();
 }
 
+KernelContext::KernelContext(int32_t channels, int32_t blockSize,
+                             const std::vector<uint32_t> (&fields)[Layout::kNumFields]) {
+    settings_.channels = channels;
+    settings_.blockSize = blockSize;
+    for (int f = 0; f < kNumFields; ++f)
+        fields_[f] = fields[f].empty() ? std::vector<uint32_t>(1, 0u) : fields[f];
+    repoint();
+}
+
 KernelContext::KernelContext(const KernelContext& other) : settings_(other.settings_) {
     for (int f = 0; f < kNumFields; ++f)
         fields_[f] = other.fields_[f];

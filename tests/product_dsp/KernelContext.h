@@ -39,6 +39,10 @@ struct KernelSettings {
 class KernelContext {
 public:
     explicit KernelContext(const KernelSettings& settings);
+    // A copy of a live context's fields (field f's words in fields[f]), e.g. one the effect filled;
+    // channels and blockSize must be those its scratch memory was sized for.
+    KernelContext(int32_t channels, int32_t blockSize,
+                  const std::vector<uint32_t> (&fields)[Layout::kNumFields]);
     KernelContext(const KernelContext& other);
     KernelContext& operator=(const KernelContext&) = delete;
 

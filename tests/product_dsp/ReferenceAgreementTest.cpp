@@ -5,6 +5,7 @@
 
 #include "KernelContext.h"
 #include "ReferenceKernel.h"
+#include "effectrig/EffectRig.h"
 #include "effectrig/Signals.h"
 #include "product/dsp/Kernel.h"
 #include "product/dsp/SubBlockWalk.h"
@@ -64,8 +65,19 @@ void expectSameBits(const Channels& a, const Channels& b, const std::string& wha
     }
 }
 
-// Runs the scenario through both callbacks and compares every output sample and every ramp and
-// state word after each phase.
+// Runs the same audio through both callbacks on their own contexts and compares every output
+// sample and every ramp and state word afterwards.
+void expectSameRun(KernelContext& fast, KernelContext& slow, const Channels& main, const Channels& key,
+                   const std::vector<int32_t>& blocks, KernelContext::Callback product,
+                   KernelContext::Callback reference, const std::string& what) {
+    const Channels a = fast.run(main, key, blocks, product);
+    const Channels b = slow.run(main, key, blocks, reference);
+    expectSameBits(a, b, what);
+    for (int field : {1, 2, 4, 7, 8, 9})
+        expectSameWords(fast, slow, field, what);
+}
+
+// Runs the scenario through both callbacks, phase by phase.
 void expectAgreement(const Case& c, KernelContext::Callback product, KernelContext::Callback reference) {
     KernelContext fast(c.settings);
     KernelContext slow(fast);
@@ -78,11 +90,7 @@ void expectAgreement(const Case& c, KernelContext::Callback product, KernelConte
         const Channels main = programme(c.settings.channels, phase.frames, 0.3, seed);
         const Channels key = programme(c.settings.channels, phase.frames, c.keyLevel, seed + 1000);
         ++seed;
-        const Channels a = fast.run(main, key, c.blocks, product);
-        const Channels b = slow.run(main, key, c.blocks, reference);
-        expectSameBits(a, b, c.name);
-        for (int field : {1, 2, 4, 7, 8, 9})
-            expectSameWords(fast, slow, field, c.name);
+        expectSameRun(fast, slow, main, key, c.blocks, product, reference, c.name);
     }
 }
 
@@ -155,6 +163,41 @@ std::vector<Case> cases() {
 TEST(ReferenceAgreement, KernelMatchesTheStageByStageReferenceBitForBit) {
     for (const Case& c : cases())
         expectAgreement(c, &processCallback, &referenceCallback);
+}
+
+// The effect's own coefficients for every factory preset, in mono and stereo, at the lowest,
+// usual and highest rates and at several block sizes (host blocks of that size, shorter ones and
+// single frames in turn). The preset replaces the defaults after a first stretch of audio, so the
+// states are under way and every ramp moves over the first period before it settles.
+TEST(ReferenceAgreement, EveryFactoryPresetAtEveryRateAndBlockSize) {
+    const std::vector<std::string> presets = EffectRig(2, 48000.0f, 512).factoryPresetNames();
+    ASSERT_EQ(presets.size(), 31u);
+    constexpr int32_t kWarmUp = 256;
+    constexpr int32_t kFrames = 3000;
+    for (const int32_t channels : {1, 2}) {
+        const Channels warmUp = programme(channels, kWarmUp, 0.3, 3);
+        const Channels main = programme(channels, kFrames, 0.3, 5);
+        const Channels key = programme(channels, kFrames, 0.5, 55);
+        for (const float rate : {8000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 768000.0f}) {
+            for (const int32_t block : {1, 32, 64, 512, 4096}) {
+                for (const std::string& preset : presets) {
+                    const std::string what = preset + ", " + std::to_string(channels) + " channels at " +
+                                             std::to_string(rate) + " Hz, block " + std::to_string(block);
+                    EffectRig rig(channels, rate, block);
+                    rig.render(warmUp, warmUp, {block});
+                    ASSERT_TRUE(rig.loadFactoryPreset(preset)) << what;
+                    std::vector<uint32_t> fields[Layout::kNumFields];
+                    for (int f = 0; f < Layout::kNumFields; ++f)
+                        fields[f] = rig.fieldWords(f);
+                    KernelContext fast(channels, block, fields);
+                    KernelContext slow(fast);
+                    expectSameRun(fast, slow, main, key, {block, block / 3 + 1, 1}, &processCallback,
+                                  &referenceCallback, what);
+                    if (HasFailure()) return;
+                }
+            }
+        }
+    }
 }
 
 namespace {

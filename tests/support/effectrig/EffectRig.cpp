@@ -102,6 +102,15 @@ uint32_t wordOf(TQDSPFloatHost& dsp, int32_t field, int32_t index) {
 
 } // namespace
 
+std::vector<uint32_t> EffectRig::fieldWords(int32_t field) {
+    TQAlignedWordMemory* memory = field == Layout::kFieldScratchA || field == Layout::kFieldScratchB
+                                      ? dsp_->getScratchMemory(field)
+                                      : dsp_->getFieldMemory(field);
+    if (memory == nullptr || memory->getWordCount() <= 0) return {};
+    const uint32_t* words = memory->getData();
+    return {words, words + memory->getWordCount()};
+}
+
 float EffectRig::output(int32_t index) {
     return std::bit_cast<float>(wordOf(*dsp_, Layout::kFieldOutput, index));
 }

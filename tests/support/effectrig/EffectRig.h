@@ -43,6 +43,9 @@ public:
     // One host block straight through the DSP host (inputs: main then key channels).
     void processBlock(float** inputs, float** outputs, int32_t frames);
 
+    // A copy of every word of DSP field f (the scratch memories for 5 and 6); empty when missing.
+    std::vector<uint32_t> fieldWords(int32_t field);
+
     float output(int32_t index);
     int32_t outputInt(int32_t index);
     float staticValue(int32_t index);
