@@ -28,7 +28,8 @@ void noteAllocation() {
     if (counting) ++allocations;
 }
 
-void noteWait() {
+// Unused where the sanitizers' own interposers take the wait functions.
+[[maybe_unused]] void noteWait() {
     if (counting) ++waits;
 }
 
