@@ -48,7 +48,7 @@ void copyBusToHost(float* const* busBuffers, int32_t busBufferCount, int32_t str
         const int32_t target = useMap && j < kMaxChannels ? map[j] : j;
         AudioBuffer& buffer = host.mBuffers[target];
         if (buffer.mData == nullptr) continue;
-        const uint32_t room = buffer.mDataByteSize / sizeof(float);
+        const uint32_t room = static_cast<uint32_t>(buffer.mDataByteSize / sizeof(float));
         const size_t bytes = sizeof(float) * (frames < room ? frames : room);
         const int64_t source = static_cast<int64_t>(bus) * stride + j;
         const float* from = j < stride && source < busBufferCount ? busBuffers[source] : nullptr;
