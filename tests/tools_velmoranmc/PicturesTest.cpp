@@ -298,12 +298,7 @@ TEST_F(Pictures, TheUnitReportsItsStageGains) {
 
 // The report comes from the unit opened, whichever bundle that is, and names this host.
 TEST_F(Pictures, InfoReportsTheOpenedUnitInThisHost) {
-    std::error_code failure;
-    std::filesystem::create_directories(path("elsewhere"), failure);
-    std::filesystem::copy(std::string(VMC_TEST_COMPONENTS_DIR) + "/VelmoranMC.component",
-                          path("elsewhere/VelmoranMC.component"), std::filesystem::copy_options::recursive,
-                          failure);
-    ASSERT_FALSE(failure) << failure.message();
+    ASSERT_TRUE(copyBuiltComponentTo("elsewhere"));
     const ToolResult result = run({"info", "--components", "elsewhere"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* part :

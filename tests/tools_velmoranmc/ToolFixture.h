@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -35,6 +36,20 @@ protected:
         EXPECT_TRUE(readAudio(path(name), audio)) << name;
         return audio;
     }
+
+#ifdef VMC_TEST_COMPONENTS_DIR
+    // A fresh copy of the bundle this build made in `below` (what was there before is removed).
+    ::testing::AssertionResult copyBuiltComponentTo(const std::string& below) const {
+        std::error_code failure;
+        std::filesystem::remove_all(path(below), failure);
+        std::filesystem::create_directories(path(below), failure);
+        std::filesystem::copy(std::string(VMC_TEST_COMPONENTS_DIR) + "/VelmoranMC.component",
+                              path(below + "/VelmoranMC.component"), std::filesystem::copy_options::recursive,
+                              failure);
+        if (failure) return ::testing::AssertionFailure() << failure.message();
+        return ::testing::AssertionSuccess();
+    }
+#endif
 
     // A failure is one line on standard error, with the exit code of its kind.
     static void expectFailure(const ToolResult& result, int exitCode, const std::string& part) {

@@ -237,12 +237,7 @@ TEST_F(ToolHost, RenderEqualsTheSameRenderDoneInProcess) {
 
 // A bundle moved elsewhere is found there by --components, and only there.
 TEST_F(ToolHost, ComponentsFolderNamesWhereTheBundleLies) {
-    std::error_code failure;
-    std::filesystem::create_directories(path("elsewhere"), failure);
-    std::filesystem::copy(std::string(VMC_TEST_COMPONENTS_DIR) + "/VelmoranMC.component",
-                          path("elsewhere/VelmoranMC.component"), std::filesystem::copy_options::recursive,
-                          failure);
-    ASSERT_FALSE(failure) << failure.message();
+    ASSERT_TRUE(copyBuiltComponentTo("elsewhere"));
     const ToolResult result = run({"info", "--components", "elsewhere"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Searched: 'elsewhere'"), std::string::npos) << result.out;

@@ -169,12 +169,7 @@ TEST_F(ToolSurprises, DamagedComponentsAreNamedNotLoaded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::error_code failure;
-        std::filesystem::remove_all(path("elsewhere"), failure);
-        std::filesystem::create_directories(path("elsewhere"), failure);
-        std::filesystem::copy(std::string(VMC_TEST_COMPONENTS_DIR) + "/VelmoranMC.component", path(bundle),
-                              std::filesystem::copy_options::recursive, failure);
-        ASSERT_FALSE(failure) << failure.message();
+        ASSERT_TRUE(copyBuiltComponentTo("elsewhere"));
         c.damage();
         expectFailure(run({"--components", "elsewhere", "info"}), 4, c.part);
     }
