@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Signals.h"
+#include "effectrig/Signals.h"
 #include "framework/dsp/TQDSPFloatHost.h"
 
 using namespace VelmoranMC::Testing;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "EffectRig.h"
+#include "effectrig/EffectRig.h"
 
 // The product effect on the native DSP host with programme material, shared by the benchmark and
 // the instruction-count driver. Settings: the defaults, or a factory preset by name.

@@ -70,14 +70,16 @@ std::vector<std::vector<float>> programme(size_t frames) {
         const bool snareBeat = static_cast<int>(static_cast<double>(n) / beat) % 2 == 1;
         const double kick =
             std::exp(-inBeat * 18.0) * std::sin(2 * M_PI * (50.0 + 80.0 * std::exp(-inBeat * 30.0)) * t);
-        const double snare = snareBeat ? std::exp(-inBeat * 25.0) * 0.5 * noise(random) : 0.0;
+        const double snare =
+            snareBeat ? std::exp(-inBeat * 25.0) * 0.5 * static_cast<double>(noise(random)) : 0.0;
         const double bassNote = 55.0 * std::pow(2.0, (static_cast<int>(t * 2.0) % 4) / 12.0 * 5.0);
         const double bass = 0.35 * std::sin(2 * M_PI * bassNote * t);
         double chord = 0.0;
         for (const double f : {261.6, 329.6, 392.0})
             chord += 0.08 * std::sin(2 * M_PI * f * t + f);
         const double phrase = 0.55 + 0.45 * std::sin(2 * M_PI * t / 8.0);
-        const double mono = phrase * (0.6 * kick + snare + bass + chord) + 0.01 * noise(random);
+        const double mono =
+            phrase * (0.6 * kick + snare + bass + chord) + 0.01 * static_cast<double>(noise(random));
         out[0][n] = static_cast<float>(0.7 * mono + 0.05 * chord);
         out[1][n] = static_cast<float>(0.7 * mono - 0.05 * chord);
     }
@@ -294,7 +296,8 @@ int main(int argc, char** argv) {
     for (size_t r = 0; r < runners.size(); ++r) {
         const double processor = totals[r].processor * perFrame;
         std::printf("%-24s %14.1f %14.1f %12.0f %10.3f\n", runners[r]->name().c_str(), processor,
-                    totals[r].wall * perFrame, 1.0e9 / kRate / processor, runners[r]->peak());
+                    totals[r].wall * perFrame, 1.0e9 / kRate / processor,
+                    static_cast<double>(runners[r]->peak()));
     }
     runners.clear();
     lilv_world_free(world);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adapters/audiounit/AUAdapterCloseViewCallbacks.h"
+#include "adapters/audiounit/AUAdapterPrivateProperties.h"
 #include "framework/effect/TQDefaultHostInterface.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/platform/TQMutex.h"
@@ -22,8 +23,11 @@ struct AUAdapterTimerContext;
 // property, format, preset and MIDI request is answered through the effect's interface.
 class AUAdapter : public AUMIDIEffectBase {
 public:
-    // Private property: the adapter object itself, for the editor view of this bundle.
-    static constexpr AudioUnitPropertyID kAdapterObjectProperty = 64000;
+    // Private properties (AUAdapterPrivateProperties.h): the adapter object itself, for the editor
+    // view of this bundle; each gain stage's applied gain; the plug-in information report.
+    static constexpr AudioUnitPropertyID kAdapterObjectProperty = kAUAdapterObjectProperty;
+    static constexpr AudioUnitPropertyID kStageGainsProperty = kAUAdapterStageGainsProperty;
+    static constexpr AudioUnitPropertyID kInfoReportProperty = kAUAdapterInfoReportProperty;
     static constexpr int32_t kMaxChannelsPerBus = 8;
     static constexpr int32_t kMaxBusBuffers = 256;
     static constexpr double kTimerInterval = 0.04;
@@ -125,6 +129,9 @@ private:
     // The value text of parameter index for a normalised value (with its unit).
     void valueText(int32_t index, float normalised, char* buffer, int32_t maxLength);
     OSStatus getCocoaViewInfo(AudioUnitCocoaViewInfo& outInfo);
+    AUAdapterStageGains stageGains() const;
+    // Null when the text cannot be made.
+    CFStringRef copyInfoReport() const;
     OSStatus setBypassProperty(const void* inData, UInt32 inDataSize);
     OSStatus setHostIdentifier(const void* inData, UInt32 inDataSize);
     void announceValueChange(int32_t index);
@@ -133,6 +140,16 @@ private:
     void followHostTransport(bool treatFailureAsPlaying);
     // Output pointers of every bus for the effect; false when a buffer is missing.
     bool gatherBusOutputs(float** outputs, int32_t buses, int32_t stride) const;
+    // The two halves of Render: the audio of one block from the host, then the effect on it.
+    struct PulledInputs {
+        const AudioBufferList* main = nullptr; // null: no main input (a generator)
+        const AudioBufferList* key = nullptr;  // null: no key input
+        bool silent = false;                   // every source said its audio is silent
+    };
+    OSStatus pullInputs(AudioUnitRenderActionFlags actionFlags, const AudioTimeStamp& timeStamp,
+                        UInt32 frames, uint32_t features, PulledInputs& pulled);
+    OSStatus processInputs(const PulledInputs& pulled, int32_t frames,
+                           AudioUnitRenderActionFlags& actionFlags);
     // Channels per output bus in the bus buffers, and the buses rendered.
     int32_t busStride();
     int32_t renderedBusCount();

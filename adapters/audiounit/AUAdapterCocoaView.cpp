@@ -72,7 +72,7 @@ void VelmoranMC_1_5_1_AUCocoaView::linkUnit(AudioUnit unit) {
 
     ERect* rect = nullptr;
     if (mTQEditor->getRect(&rect) && rect != nullptr) {
-        const float scale = mTQEditor->getScale();
+        const auto scale = static_cast<double>(mTQEditor->getScale());
         setFrame({{0, 0},
                   {static_cast<double>(rect->right - rect->left) * scale,
                    static_cast<double>(rect->bottom - rect->top) * scale}});

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "adapters/audiounit/AUAdapter.h"
+#include "adapters/audiounit/AUAdapterHostInterface.h"
+#include "framework/info/TQInfoReport.h"
 
 namespace {
 
@@ -79,6 +81,12 @@ OSStatus AUAdapter::GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inS
     case kAdapterObjectProperty:
         outDataSize = sizeof(AUAdapter*);
         return noErr;
+    case kStageGainsProperty:
+        outDataSize = sizeof(AUAdapterStageGains);
+        return noErr;
+    case kInfoReportProperty:
+        outDataSize = sizeof(CFStringRef);
+        return noErr;
     default:
         return kAudioUnitErr_InvalidProperty;
     }
@@ -146,6 +154,15 @@ OSStatus AUAdapter::GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope
     case kAdapterObjectProperty:
         writeValue(outData, this);
         return noErr;
+    case kStageGainsProperty:
+        writeValue(outData, stageGains());
+        return noErr;
+    case kInfoReportProperty: {
+        CFStringRef report = copyInfoReport();
+        if (report == nullptr) return kAudioUnitErr_InvalidPropertyValue;
+        writeValue(outData, report);
+        return noErr;
+    }
     default:
         return kAudioUnitErr_InvalidProperty;
     }
@@ -169,6 +186,8 @@ OSStatus AUAdapter::SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope
     case kAudioUnitProperty_ParameterStringFromValue:
     case kAudioUnitProperty_ParameterValueFromString:
     case kAdapterObjectProperty:
+    case kStageGainsProperty:
+    case kInfoReportProperty:
         return kAudioUnitErr_PropertyNotWritable;
     default:
         return kAudioUnitErr_InvalidProperty;
@@ -204,6 +223,26 @@ OSStatus AUAdapter::setHostIdentifier(const void* inData, UInt32 inDataSize) {
     hostName_ = identifier.hostName;
     hostVersion_ = identifier.hostVersion;
     return noErr;
+}
+
+AUAdapterStageGains AUAdapter::stageGains() const {
+    auto gain = [this](int32_t index) {
+        const float value = effect_->getOutputValueRaw(index);
+        return value > 0.0f && value <= 1.0f ? value : 1.0f;
+    };
+    AUAdapterStageGains gains{};
+    for (int32_t k = 0; k < 2; ++k) {
+        gains.stage1[k] = gain(kTQOutputStage1Gain + k);
+        gains.stage2[k] = gain(kTQOutputStage2Gain + k);
+    }
+    return gains;
+}
+
+CFStringRef AUAdapter::copyInfoReport() const {
+    char report[kTQInfoReportMaxLength + 1] = {};
+    TQPluginInfoReport(*effect_, hostInterface_.get(), TQCurrentSystemFacts(), report,
+                       kTQInfoReportMaxLength);
+    return CFStringCreateWithCString(kCFAllocatorDefault, report, kCFStringEncodingUTF8);
 }
 
 OSStatus AUAdapter::getCocoaViewInfo(AudioUnitCocoaViewInfo& outInfo) {

@@ -108,29 +108,37 @@ OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const Audi
     const TQEffectRunner::RenderScope renderScope(*runner_);
     renderTimeStamp_ = inTimeStamp;
     renderSampleTime_.store(inTimeStamp.mSampleTime);
-    const uint32_t features = effect_->getFeatureFlags();
-    const bool generator = (features & kTQFeatureGenerator) != 0;
-    const bool keyInput = (features & kTQFeatureKeyInput) != 0;
-    const int32_t buses = renderedBusCount();
-    const auto frames = static_cast<int32_t>(inNumberFrames);
 
     // A host that tells nothing about its transport counts as playing.
     followHostTransport(true);
     pollHostTime();
 
+    PulledInputs pulled;
+    const OSStatus status =
+        pullInputs(ioActionFlags, inTimeStamp, inNumberFrames, effect_->getFeatureFlags(), pulled);
+    if (status != noErr) return status;
+    if (pulled.silent)
+        ioActionFlags |= kSilence;
+    else
+        ioActionFlags &= ~kSilence;
+    return processInputs(pulled, static_cast<int32_t>(inNumberFrames), ioActionFlags);
+}
+
+OSStatus AUAdapter::pullInputs(AudioUnitRenderActionFlags actionFlags, const AudioTimeStamp& timeStamp,
+                               UInt32 frames, uint32_t features, PulledInputs& pulled) {
+    const bool generator = (features & kTQFeatureGenerator) != 0;
+    const bool keyInput = (features & kTQFeatureKeyInput) != 0;
     AUInputElement* input = GetInput(0);
     const bool inputConnected = input != nullptr && input->IsActive();
     if (!inputConnected && !generator) return kAudioUnitErr_NoConnection;
 
     // Only the sources say whether their audio is silent.
-    bool silent = false;
-    const AudioBufferList* mainList = nullptr;
     if (inputConnected && (!generator || keyInput)) {
-        AudioUnitRenderActionFlags pulled = ioActionFlags & ~kSilence;
-        const OSStatus status = input->PullInput(pulled, inTimeStamp, 0, inNumberFrames);
+        AudioUnitRenderActionFlags mainFlags = actionFlags & ~kSilence;
+        const OSStatus status = input->PullInput(mainFlags, timeStamp, 0, frames);
         if (status == noErr) {
-            mainList = &input->GetBufferList();
-            silent = (pulled & kSilence) != 0 && (features & kTQFeatureProcessSilence) == 0;
+            pulled.main = &input->GetBufferList();
+            pulled.silent = (mainFlags & kSilence) != 0 && (features & kTQFeatureProcessSilence) == 0;
         } else if (!generator) {
             return status;
         }
@@ -139,27 +147,26 @@ OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const Audi
     AUOutputElement* output = GetOutput(0);
     if (output == nullptr) return kAudioUnitErr_InvalidElement;
     // In place only where the lists match: each output channel then takes its input's buffer.
-    if (ProcessesInPlace() && !generator && mainList != nullptr &&
-        mainList->mNumberBuffers == output->NumberBuffers()) {
+    if (ProcessesInPlace() && !generator && pulled.main != nullptr &&
+        pulled.main->mNumberBuffers == output->NumberBuffers()) {
         const OSStatus status = UseInputBuffersForOutput(*input, *output);
         if (status != noErr) return status;
     }
 
-    const AudioBufferList* keyList = nullptr;
     AUInputElement* key = keyInput && !generator ? GetInput(1) : nullptr;
     if (key != nullptr && key->IsActive()) {
-        AudioUnitRenderActionFlags keyFlags = ioActionFlags & ~kSilence;
-        const OSStatus status = key->PullInput(keyFlags, inTimeStamp, 1, inNumberFrames);
+        AudioUnitRenderActionFlags keyFlags = actionFlags & ~kSilence;
+        const OSStatus status = key->PullInput(keyFlags, timeStamp, 1, frames);
         if (status != noErr) return status;
-        keyList = &key->GetBufferList();
-        silent = silent && (keyFlags & kSilence) != 0;
+        pulled.key = &key->GetBufferList();
+        pulled.silent = pulled.silent && (keyFlags & kSilence) != 0;
     }
+    return noErr;
+}
 
-    if (silent)
-        ioActionFlags |= kSilence;
-    else
-        ioActionFlags &= ~kSilence;
-
+OSStatus AUAdapter::processInputs(const PulledInputs& pulled, int32_t frames,
+                                  AudioUnitRenderActionFlags& actionFlags) {
+    const int32_t buses = renderedBusCount();
     const int32_t stride = busStride();
     float* inputs[AUAdapterRouting::kInputPointers];
     float* outputs[kMaxBusBuffers] = {};
@@ -172,17 +179,18 @@ OSStatus AUAdapter::Render(AudioUnitRenderActionFlags& ioActionFlags, const Audi
     int32_t outputCount = buses * stride;
     if (outputCount > kMaxBusBuffers) outputCount = kMaxBusBuffers;
 
-    AUAdapterRouting::routeInputs(mainList, keyList, inputChannelMap_, silence_.get(), inputs);
+    AUAdapterRouting::routeInputs(pulled.main, pulled.key, inputChannelMap_, silence_.get(), inputs);
     // A block the effect refused is silence for the host.
-    const TQEffectRunner::BlockOutcome outcome = runner_->processBlock(inputs, outputs, outputCount, frames, silent);
-    if (outcome == TQEffectRunner::BlockOutcome::Refused) ioActionFlags |= kSilence;
+    const TQEffectRunner::BlockOutcome outcome =
+        runner_->processBlock(inputs, outputs, outputCount, frames, pulled.silent);
+    if (outcome == TQEffectRunner::BlockOutcome::Refused) actionFlags |= kSilence;
 #ifdef VMC_BROKEN_RENDER
     // A build broken on purpose, for the validator's own test: a NaN and an allocation in every
     // processed block.
     if (outcome == TQEffectRunner::BlockOutcome::Processed && frames > 0) {
         outputs[0][frames - 1] = std::numeric_limits<float>::quiet_NaN();
-        float* volatile allocated = new float[1];
-        delete[] allocated;
+        float* volatile allocation = new float[1];
+        delete[] allocation;
     }
 #endif
     return noErr;

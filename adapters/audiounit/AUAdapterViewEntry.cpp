@@ -3,7 +3,7 @@
 
 #include "adapters/audiounit/AUAdapterViewFactory.h"
 
+// The name is AUAdapterViewFactory::kClassName.
 extern "C" __attribute__((visibility("default"))) AUCocoaUIBase* VelmoranMC_1_5_1_AUViewFactory() {
-    // Before "::" only the class is found, not this function of the same name.
-    return VelmoranMC_1_5_1_AUViewFactory::create();
+    return AUAdapterViewFactory::create();
 }

@@ -2,13 +2,14 @@
 
 #include "sdk/appkit/AKCocoaViewFactory.h"
 
-// The view factory the unit's Cocoa user interface property names. It has no state. The class
-// name carries the version, so that two versions of the bundle loaded at once keep apart.
-class VelmoranMC_1_5_1_AUViewFactory : public AUCocoaUIBase {
+// The view factory the unit's Cocoa user interface property names. It has no state. The class name
+// it is exported under carries the version, so that two versions of the bundle loaded at once keep
+// apart.
+class AUAdapterViewFactory : public AUCocoaUIBase {
 public:
     static constexpr const char* kClassName = "VelmoranMC_1_5_1_AUViewFactory";
     // A new factory (one reference, for the caller).
-    static AUCocoaUIBase* create() { return new VelmoranMC_1_5_1_AUViewFactory(); }
+    static AUCocoaUIBase* create() { return new AUAdapterViewFactory(); }
 
     uint32_t interfaceVersion() override { return 0; }
     CFStringRef description() override;

@@ -114,7 +114,8 @@ bool TQEditorBase::isOpen() {
 }
 
 void TQEditorBase::close() {
-    if (effect_ != nullptr && (effect_->getFeatureFlags() & (0x200 | 0x400)) != 0)
+    if (effect_ != nullptr &&
+        (effect_->getFeatureFlags() & (kTQFeatureMidiMapping | kTQFeatureGenerator)) != 0)
         effect_->setMidiLearn(false);
     overlay_ = nullptr;
     overlayView_ = nullptr;

@@ -71,7 +71,7 @@ void TQEditorBase::buildToolbar(CFrame* target, int32_t bypassParam, int32_t ban
             bankButtons_.push_back(banks);
         toolbar_ = bar;
     }
-    if ((effect_->getFeatureFlags() & (0x200 | 0x400)) != 0) {
+    if ((effect_->getFeatureFlags() & (kTQFeatureMidiMapping | kTQFeatureGenerator)) != 0) {
         auto* overlay =
             new TQEditorHelpers::TQVectorStyleHelpers::CTQMidiControllerAssignmentOverlay(effect_);
         if (auto* bar = dynamic_cast<CTQPluginToolbarContainer*>(toolbar_))

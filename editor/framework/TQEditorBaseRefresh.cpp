@@ -17,7 +17,7 @@ constexpr uint32_t kRefreshIntervalMs = 20;
 constexpr uint32_t kTouchedGraceMs = 501;
 // The value label stays this long after the last wheel or key step.
 constexpr uint32_t kValueLabelMs = 800;
-constexpr uint32_t kMidiControlFlags = 0x200 | 0x400;
+constexpr uint32_t kMidiControlFlags = kTQFeatureMidiMapping | kTQFeatureGenerator;
 
 // Differences of the wrapping millisecond clock.
 uint32_t elapsedSince(uint32_t then, uint32_t now) {

@@ -10,6 +10,10 @@ namespace {
 using VSTGUI::X11::IEventHandler;
 using VSTGUI::X11::ITimerHandler;
 
+// The toolkit's run-loop interface has no virtual destructor; the bridge is only ever released
+// through its reference count, which deletes it as what it is.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class RunLoopBridge final : public VSTGUI::X11::IRunLoop, public VSTGUI::AtomicReferenceCounted {
 public:
     ~RunLoopBridge() override {
@@ -65,6 +69,7 @@ private:
     std::map<IEventHandler*, int> handlers_;
     std::map<ITimerHandler*, CFRunLoopTimerRef> timers_;
 };
+#pragma GCC diagnostic pop
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/effect/TQEffectPreferences.h"
 #include "framework/platform/TQPlatform.h"
 
 namespace TQEditorHelpers {

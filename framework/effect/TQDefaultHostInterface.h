@@ -35,7 +35,8 @@ public:
 
     // Major, minor and fix from a version text such as "10.4" (missing parts are 0).
     static void parseVersionText(const char* text, int32_t* major, int32_t* minor, int32_t* fix);
-    // The host application's version text; empty when the process has none.
+    // The host application's version text: VMC_HOST_VERSION (see the README), as Linux programs
+    // carry no version of their own; empty when unset.
     static const char* hostVersionText();
 
 private:

@@ -87,8 +87,8 @@ void TQEffectBase::announceAttach() {
     for (int32_t i = 0; i < numParameters_; ++i)
         notify(kTQNotifyParameterChanged, i);
     notify(kTQNotifyReset, -1);
-    notify(kTQNotifyReset11, -1);
-    notify(kTQNotifyReset12, -1);
+    notify(kTQNotifyResetMeters, -1);
+    notify(kTQNotifyResetLights, -1);
 }
 
 void TQEffectBase::detachHost() {

@@ -71,7 +71,7 @@ public:
     int32_t getNumParameters() override { return numParameters_; }
     int32_t getNumOutputParameters() override { return 2; }
     int32_t getNumOutputGroups() override { return 1; }
-    int32_t getReservedQuery1() override { return 0; }
+    int32_t getReservedAfterOutputGroups() override { return 0; }
     bool isChannelConfigSupported(int32_t inputs, int32_t outputs) override;
     bool setChannelConfig(int32_t inputs, int32_t outputs) override;
     int32_t getNumInputChannels() override { return numInputs_; }
@@ -145,11 +145,11 @@ public:
     void getOutputDisplayWithUnit(int32_t index, char* buffer, int32_t maxLength) override;
     bool getOutputDisplayWithUnitForValue(int32_t index, char* buffer, int32_t maxLength,
                                           float value) override;
-    void notifyHost11() override { notify(kTQNotifyReset11, -1); }
+    void notifyHost11() override { notify(kTQNotifyResetMeters, -1); }
     int32_t getLightState(int32_t) override { return 0; }
     void getEmptyText(char* buffer, int32_t maxLength) override;
-    void notifyHost12() override { notify(kTQNotifyReset12, -1); }
-    int32_t getReservedQuery2() override { return 0; }
+    void notifyHost12() override { notify(kTQNotifyResetLights, -1); }
+    int32_t getReservedAfterLightReset() override { return 0; }
     bool getManualPath(char* buffer, int32_t maxLength) override;
     bool getDownloadsURL(char* buffer, int32_t maxLength) override;
     bool getProductPageURL(char* buffer, int32_t maxLength) override;
@@ -157,14 +157,14 @@ public:
     // Processing
     void reset() override;
     bool canProcess(int32_t frames) override;
-    int32_t getReservedQuery3() override { return -1; }
+    int32_t getReservedAfterCanProcess() override { return -1; }
     void process(float** inputs, float** outputs, int32_t frames) override;
     void processAccumulating(float** inputs, float** outputs, int32_t frames) override;
     void processReplacingHook(float**, float**, int32_t) override {}
     void processAccumulatingHook(float**, float**, int32_t) override {}
     void describeDSPResources(TQDSPResourceRecord&) override {}
     void uploadToDSP(TQDSPFloatInterface*, int32_t, int32_t) override {}
-    int32_t getReservedQuery4() override { return 0; }
+    int32_t getReservedAfterDSPUpload() override { return 0; }
     float getReservedFloatQuery() override { return 15.0f; }
     int32_t getMaxChannelCount() override;
     int32_t channelLayoutQuery(int32_t kind) override;
@@ -187,7 +187,7 @@ public:
     int32_t getMappedParameter(int32_t controller) override;
     int32_t findControllerForParameter(int32_t index) override;
     int32_t getLearnTarget() override { return lastTouchedIndex_.load(std::memory_order_relaxed); }
-    int32_t getReservedQuery5() override { return 0; }
+    int32_t getReservedAfterLearnTarget() override { return 0; }
     void forwardStateChanged(int32_t a, int32_t b) override;
     bool filterChannelModeMessage(int32_t controller, float value) override;
     TQVersion getFrameworkVersion() override { return {0, 0, 0}; }

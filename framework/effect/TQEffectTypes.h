@@ -48,12 +48,24 @@ enum TQParameterFlag : uint32_t {
 
 // Feature flags of getFeatureFlags.
 enum TQFeatureFlag : uint32_t {
-    kTQFeatureNoBypass = 0x8,
-    kTQFeatureProcessSilence = 0x10,
-    kTQFeatureKeyInput = 0x20,
-    kTQFeatureUndo = 0x80,
-    kTQFeatureMidiMapping = 0x200,
-    kTQFeatureGenerator = 0x400,
+    // Set in the product's value as it has always been; nothing here reads them, so they change no
+    // behaviour and stay reserved.
+    kTQFeatureReservedA = 0x2,
+    kTQFeatureReservedB = 0x40,
+    kTQFeatureNoBypass = 0x8,        // no bypass of its own: no bypass property or button
+    kTQFeatureProcessSilence = 0x10, // keeps processing while the input is silent
+    kTQFeatureKeyInput = 0x20,       // has a key (side-chain) input bus
+    kTQFeatureUndo = 0x80,           // keeps an undo history
+    kTQFeatureMidiMapping = 0x200,   // state carries the controller map; the toolbar offers learning
+    kTQFeatureGenerator = 0x400,     // no audio input; the toolbar offers all-notes-off
+};
+
+// Raw output values (getOutputValueRaw) at which an effect with two gain stages publishes the
+// linear gain each stage applies to channels 1 and 2 (1: no reduction), for the format adapters'
+// gain-reduction readouts. Lower indices are the effect's own meters.
+enum TQStageGainOutput : int32_t {
+    kTQOutputStage1Gain = 3, // + channel (0 or 1)
+    kTQOutputStage2Gain = 5, // + channel (0 or 1)
 };
 
 // Codes of the host interface's NotifyDsp.
@@ -69,8 +81,8 @@ enum TQNotification : int32_t {
     kTQNotifyBeatPosition = 8,
     kTQNotifyTimeSignature = 9,
     kTQNotifyBypass = 10,
-    kTQNotifyReset11 = 11,
-    kTQNotifyReset12 = 12,
+    kTQNotifyResetMeters = 11, // after a reset: meters start again from rest
+    kTQNotifyResetLights = 12, // after a reset, and a clicked light: lights (the clip light) go out
     kTQNotifyReset = 13,
     kTQNotifyBlockProcessed = 14,
     kTQNotifyMidiEvent = 15,

@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <string>
 
-class TQEffectInterface;
-
 // Preferences ----------------------------------------------------------------
 
-// Scopes of preferenceDomain: 0 shared by all products, 1 product, 2 product editor.
+// Scopes of a preference domain: 0 shared by all products, 1 product, 2 product editor.
 enum TQPreferenceScope : int32_t {
     kTQPreferenceScopeCommon = 0,
     kTQPreferenceScopeProduct = 1,
@@ -16,8 +14,7 @@ enum TQPreferenceScope : int32_t {
 };
 
 // "com.corvane.plugins.<short>" (1), "...<short>.<short>" (2), "com.corvane.plugins.Common" (0); ""
-// otherwise.
-std::string preferenceDomain(TQEffectInterface* effect, int32_t scope);
+// otherwise. An effect's domain: framework/effect/TQEffectPreferences.h.
 std::string preferenceDomainForShortName(const char* shortName, int32_t scope);
 
 // Reads never fail: a missing, unreadable or non-numeric value gives the default.

@@ -2,9 +2,9 @@
 
 using namespace VSTGUI;
 
-CTQSlowAnimKnob::CTQSlowAnimKnob(const CRect& size, IControlListener* listener, int32_t tag, int32_t frames,
-                                 CBitmap* bitmap)
-    : CTQAnimKnob(size, listener, tag, frames, bitmap) {
+CTQSlowAnimKnob::CTQSlowAnimKnob(const CRect& size, IControlListener* controlListener, int32_t controlTag,
+                                 int32_t frames, CBitmap* bitmap)
+    : CTQAnimKnob(size, controlListener, controlTag, frames, bitmap) {
     setDragFactor(kSlowDragFactor);
 }
 

@@ -8,6 +8,7 @@
 #include "editor/framework/controls/CTQExtendedMovieBitmap.h"
 #include "editor/framework/splash/CTQVersionSplashScreen.h"
 #include "framework/effect/TQEffectInterface.h"
+#include "framework/effect/TQEffectPreferences.h"
 #include "framework/platform/TQPlatform.h"
 #include "product/editor/CTQSlowAnimKnob.h"
 #include "product/editor/VelmoranMCPanelControls.h"

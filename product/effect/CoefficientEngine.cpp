@@ -1,11 +1,13 @@
 #include "product/effect/CoefficientEngine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/dsp/TQDSPFloatInterface.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/platform/TQMutex.h"
 #include "product/dsp/DSPLayout.h"
+#include "product/dsp/InverseSqrt.h"
 #include "product/effect/CoefficientUpload.h"
 #include "product/effect/VelmoranMCParameters.h"
 
@@ -30,6 +32,11 @@ uint64_t bit(int32_t index) {
     return uint64_t{1} << index;
 }
 
+// A stage's gain as published: never above 1, and 1 for anything that is not a gain.
+float publishedGain(double gain) {
+    return gain > 0.0 && gain < 1.0 ? static_cast<float>(gain) : 1.0f;
+}
+
 } // namespace
 
 CoefficientEngine::CoefficientEngine(TQEffectInterface& effect, TQMutex& mutex)
@@ -49,10 +56,10 @@ void CoefficientEngine::handleNotification(int32_t code, int32_t index) {
     case kTQNotifyBypass:
         computeParameters_.fetch_or(bit(kHardwireBypass));
         break;
-    case kTQNotifyReset11:
+    case kTQNotifyResetMeters:
         computeEvents_.fetch_or(kEventMeterReset);
         break;
-    case kTQNotifyReset12:
+    case kTQNotifyResetLights:
         computeEvents_.fetch_or(kEventClipReset);
         break;
     case kTQNotifyReset:
@@ -273,6 +280,41 @@ void CoefficientEngine::readMeters(TQDSPFloatInterface& dsp) {
     meterLevels_[1].store(dsp.getFloat(Layout::kOutNeedlePublished + 1, kTQDSPOutput));
     outputLevel_.store(dsp.getFloat(Layout::kOutLevelFollower, kTQDSPOutput));
     clipIndicator_.store(dsp.getInt(Layout::kOutClipFlag, kTQDSPOutput) != 0 ? 2 : 0);
+    readStageGains(dsp);
+}
+
+// The optical gain is the divider's against its value with the light at rest (through the same
+// reciprocal estimate), the discrete gain the stage's exponential law of its capacitor voltages. A
+// stage switched out applies none, and nothing does while bypassed. A mono instance repeats
+// channel 1 as channel 2.
+void CoefficientEngine::readStageGains(TQDSPFloatInterface& dsp) {
+    using namespace Layout;
+    const bool bypassed = dsp.getFloat(kRampHardwireBypass, kTQDSPRamped) < 0.5f;
+    const int32_t channels = std::clamp(effect_.getNumInputChannels(), 1, 2);
+    const double exponentScale = dsp.getFloat(kStaticGainExponentScale, kTQDSPStatic);
+    const float lightFloor = dsp.getFloat(kStaticLightFloor, kTQDSPStatic);
+    float optical[2] = {1.0f, 1.0f};
+    float discrete[2] = {1.0f, 1.0f};
+    for (int32_t k = 0; k < channels && !bypassed; ++k) {
+        if (dsp.getFloat(kRampOpticalIn + k, kTQDSPRamped) >= 0.5f) {
+            const float resting =
+                Kernel::reciprocalEstimate(lightFloor * dsp.getFloat(kRampOpticalDividerA + k, kTQDSPRamped) +
+                                           dsp.getFloat(kRampOpticalDividerB + k, kTQDSPRamped));
+            optical[k] =
+                publishedGain(static_cast<double>(dsp.getFloat(kOutPreviousOpticalGain + k, kTQDSPOutput)) /
+                              static_cast<double>(resting));
+        }
+        if (dsp.getFloat(kRampDiscreteIn + k, kTQDSPRamped) >= 0.5f) {
+            const double voltage = static_cast<double>(dsp.getFloat(kOutTiming1 + k, kTQDSPOutput)) +
+                                   static_cast<double>(dsp.getFloat(kOutTiming2 + k, kTQDSPOutput));
+            discrete[k] = publishedGain(std::exp(-voltage * exponentScale));
+        }
+    }
+    if (channels == 1) optical[1] = optical[0], discrete[1] = discrete[0];
+    for (int32_t k = 0; k < 2; ++k) {
+        stageGains_[k].store(optical[k], std::memory_order_relaxed);
+        stageGains_[2 + k].store(discrete[k], std::memory_order_relaxed);
+    }
 }
 
 // Gain meters rest at 0 VU (no reduction), the output meter at zero.
@@ -299,6 +341,8 @@ void CoefficientEngine::writeRestingMeters(TQDSPFloatInterface& dsp) {
 float CoefficientEngine::getOutputValueRaw(int32_t index) const {
     if (index < 0) return 0.0f;
     if (index < kNumMeters) return static_cast<float>(meterLevels_[index].load(std::memory_order_relaxed));
+    if (index >= kOutputOpticalGain && index < kOutputDiscreteGain + 2)
+        return stageGains_[index - kOutputOpticalGain].load(std::memory_order_relaxed);
     return static_cast<float>(outputLevel_.load(std::memory_order_relaxed) * kOutputLevelScale *
                               vuScale_.load(std::memory_order_relaxed));
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "framework/effect/TQEffectTypes.h"
 #include "product/effect/CoefficientModel.h"
 #include "product/effect/TQInterpolator.h"
 
@@ -13,6 +14,17 @@ class TQMutex;
 namespace VelmoranMC {
 
 class CoefficientUpload;
+
+// Raw output values: the two needles, the output level, then each stage's applied linear gain for
+// channels 1 and 2 (1: no reduction).
+enum OutputValue : int32_t {
+    kOutputNeedle1 = 0,
+    kOutputNeedle2 = 1,
+    kOutputLevel = 2,
+    kOutputOpticalGain = kTQOutputStage1Gain,  // + channel
+    kOutputDiscreteGain = kTQOutputStage2Gain, // + channel
+};
+static_assert(kOutputDiscreteGain == kOutputOpticalGain + 2, "the stage gains are read as one run");
 
 // The effect-side coefficient state: the circuit model, the meter read-back and the interpolator.
 //
@@ -48,6 +60,7 @@ private:
     void uploadPending(TQDSPFloatInterface& dsp);
     void uploadParameter(CoefficientUpload& upload, int32_t index);
     void readMeters(TQDSPFloatInterface& dsp);
+    void readStageGains(TQDSPFloatInterface& dsp);
     void restMeters();
     void writeRestingMeters(TQDSPFloatInterface& dsp);
     bool isDualMono();
@@ -66,6 +79,8 @@ private:
     std::atomic<double> outputLevel_{0.0};
     std::atomic<double> vuScale_{1.0};
     std::atomic<int32_t> clipIndicator_{0};
+    // Optical channels 1 and 2, then discrete channels 1 and 2.
+    std::atomic<float> stageGains_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 } // namespace VelmoranMC

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/effect/TQEffectPreferences.h"
 #include "framework/effect/TQText.h"
 #include "framework/platform/TQPlatform.h"
 #include "product/effect/VelmoranMCParameterTable.h"

@@ -26,7 +26,9 @@ public:
     void getParameterName(int32_t index, char* buffer, int32_t maxLength) override;
     bool getParameterDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) override;
     void getParameterUnit(int32_t index, char* buffer, int32_t maxLength) override;
-    uint32_t getFeatureFlags() override { return 0xE2; }
+    uint32_t getFeatureFlags() override {
+        return kTQFeatureReservedA | kTQFeatureKeyInput | kTQFeatureReservedB | kTQFeatureUndo; // 0xE2
+    }
     int32_t getProductCount() override { return 2; }
     bool isChannelConfigSupported(int32_t inputs, int32_t outputs) override;
     int32_t getNumMeters() override { return VelmoranMC::kNumMeters; }

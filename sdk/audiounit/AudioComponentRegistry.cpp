@@ -321,8 +321,9 @@ OSStatus AudioComponentGetVersion(AudioComponent inComponent, UInt32* outVersion
 namespace {
 
 // An in-process component: registered by the host itself, found before any bundle.
-AudioComponent registerInProcess(const AudioComponentDescription& description, CFStringRef name, UInt32 version,
-                                 AudioComponentFactoryFunction factory, ComponentRoutine classicEntry) {
+AudioComponent registerInProcess(const AudioComponentDescription& description, CFStringRef name,
+                                 UInt32 version, AudioComponentFactoryFunction factory,
+                                 ComponentRoutine classicEntry) {
     auto component = std::make_unique<OpaqueAudioComponent>();
     component->description = description;
     component->description.componentFlags = 0;

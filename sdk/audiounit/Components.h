@@ -32,8 +32,8 @@ enum {
 
 enum {
     invalidComponentID = -3000,
-    badComponentInstance = (SInt32)0x80008001,
-    badComponentSelector = (SInt32)0x80008002,
+    badComponentInstance = static_cast<SInt32>(0x80008001),
+    badComponentSelector = static_cast<SInt32>(0x80008002),
 };
 
 // The storage that the system passes to the routine with every later call of the instance.

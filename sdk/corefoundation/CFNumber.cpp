@@ -216,7 +216,7 @@ Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void* valuePt
     case Kind::Float32: {
         // Beyond the float range the conversion itself is undefined; answer infinity.
         constexpr float inf = std::numeric_limits<float>::infinity();
-        float f = std::isfinite(r) && std::fabs(r) > std::numeric_limits<float>::max()
+        float f = std::isfinite(r) && std::fabs(r) > static_cast<double>(std::numeric_limits<float>::max())
                       ? (r < 0 ? -inf : inf)
                       : static_cast<float>(r);
         writeAs<float>(valuePtr, f);

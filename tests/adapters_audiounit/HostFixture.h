@@ -1,54 +1,10 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include <cstring>
 
-#include <string>
-
-#include "adapters/audiounit/AUAdapter.h"
+#include "audiounit/ProductUnit.h"
+#include "corefoundation/CFTestHelpers.h"
 #include "sdk/audiounit/AudioUnit.h"
-
-// The product's registration.
-constexpr OSType kProductType = 0x61756D66;         // 'aumf'
-constexpr OSType kProductSubtype = 0x566C4D43;      // 'VlMC'
-constexpr OSType kProductManufacturer = 0x54717A6D; // 'Tqzm'
-
-// The component of the built bundle, found through the registry in the build tree's folder.
-AudioComponent productComponent();
-
-// One instance of the product, opened and closed through the system calls.
-class UnitInstance {
-public:
-    UnitInstance();
-    ~UnitInstance();
-    UnitInstance(const UnitInstance&) = delete;
-    UnitInstance& operator=(const UnitInstance&) = delete;
-
-    AudioUnit get() const { return unit_; }
-    operator AudioUnit() const { return unit_; }
-    // Closes early (for tests of closing); later calls do nothing.
-    OSStatus dispose();
-    // The adapter through its private property, as the bundle's editor view finds it.
-    AUAdapter* adapter() const;
-    TQEffectInterface* effect() const { return adapter()->getEffect(); }
-
-private:
-    AudioUnit unit_ = nullptr;
-};
-
-template <typename T>
-OSStatus getProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                     T& out) {
-    UInt32 size = sizeof(T);
-    return AudioUnitGetProperty(unit, id, scope, element, &out, &size);
-}
-
-template <typename T>
-OSStatus setProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                     const T& value) {
-    return AudioUnitSetProperty(unit, id, scope, element, &value, sizeof(T));
-}
-
-std::string toStdString(CFStringRef string);
 
 // A two-channel buffer list whose buffers the unit provides.
 struct StereoBufferList {
@@ -56,3 +12,18 @@ struct StereoBufferList {
     AudioBuffer mBuffers[2] = {{1, 0, nullptr}, {1, 0, nullptr}};
     AudioBufferList* get() { return reinterpret_cast<AudioBufferList*>(this); }
 };
+
+// A host's input: silence. The unit renders only with its main input connected.
+inline OSStatus silentInput(void*, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32,
+                            UInt32 frames, AudioBufferList* data) {
+    for (UInt32 i = 0; i < data->mNumberBuffers; ++i)
+        std::memset(data->mBuffers[i].mData, 0, frames * sizeof(float));
+    *flags |= kAudioUnitRenderAction_OutputIsSilence;
+    return noErr;
+}
+
+inline void connectSilentInput(AudioUnit unit) {
+    const AURenderCallbackStruct callback{silentInput, nullptr};
+    EXPECT_EQ(setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback),
+              noErr);
+}

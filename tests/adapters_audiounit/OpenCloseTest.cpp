@@ -18,21 +18,6 @@ void pumpMainRunLoop(double seconds) {
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, seconds, false);
 }
 
-// A host's input: silence. The unit renders only with its main input connected.
-OSStatus silentInput(void*, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32, UInt32 frames,
-                     AudioBufferList* data) {
-    for (UInt32 i = 0; i < data->mNumberBuffers; ++i)
-        std::memset(data->mBuffers[i].mData, 0, frames * sizeof(float));
-    *flags |= kAudioUnitRenderAction_OutputIsSilence;
-    return noErr;
-}
-
-void connectSilentInput(AudioUnit unit) {
-    const AURenderCallbackStruct callback{silentInput, nullptr};
-    EXPECT_EQ(setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback),
-              noErr);
-}
-
 OSStatus renderOnce(AudioUnit unit, Float64 sampleTime, UInt32 frames) {
     connectSilentInput(unit);
     AudioTimeStamp timeStamp{};

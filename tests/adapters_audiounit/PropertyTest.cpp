@@ -10,34 +10,6 @@
 
 namespace {
 
-// A host's input: silence. The unit renders only with its main input connected.
-OSStatus silentInput(void*, AudioUnitRenderActionFlags* flags, const AudioTimeStamp*, UInt32, UInt32 frames,
-                     AudioBufferList* data) {
-    for (UInt32 i = 0; i < data->mNumberBuffers; ++i)
-        std::memset(data->mBuffers[i].mData, 0, frames * sizeof(float));
-    *flags |= kAudioUnitRenderAction_OutputIsSilence;
-    return noErr;
-}
-
-void connectSilentInput(AudioUnit unit) {
-    const AURenderCallbackStruct callback{silentInput, nullptr};
-    EXPECT_EQ(setProperty(unit, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input, 0, callback),
-              noErr);
-}
-
-AudioStreamBasicDescription floatFormat(UInt32 channels, Float64 rate = 44100.0) {
-    AudioStreamBasicDescription format{};
-    format.mSampleRate = rate;
-    format.mFormatID = kAudioFormatLinearPCM;
-    format.mFormatFlags = kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
-    format.mBytesPerPacket = 4;
-    format.mFramesPerPacket = 1;
-    format.mBytesPerFrame = 4;
-    format.mChannelsPerFrame = channels;
-    format.mBitsPerChannel = 32;
-    return format;
-}
-
 std::string stringFromValue(AudioUnit unit, AudioUnitParameterID id, const AudioUnitParameterValue* value,
                             OSStatus* status = nullptr) {
     AudioUnitParameterStringFromValue record{id, value, nullptr};

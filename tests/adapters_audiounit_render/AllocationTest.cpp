@@ -1,7 +1,7 @@
 #include <pthread.h>
 
 #include "ConcurrentSession.h"
-#include "RenderHost.h"
+#include "audiounit/RenderHost.h"
 #include "tools/rendercounters/RenderThreadCounters.h"
 
 // The component binary binds to the counting functions of this executable, so the render path

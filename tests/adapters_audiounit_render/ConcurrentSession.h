@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "RenderHost.h"
+#include "audiounit/RenderHost.h"
 
 // A render thread that renders block after block and takes MIDI control changes (some of them
 // learnt while it runs), while this thread does what a host and its user do meanwhile: parameter

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "RenderHost.h"
+#include "audiounit/RenderHost.h"
 #include "product/effect/VelmoranMCParameters.h"
 
 // A signal rendered through the Audio Unit equals the same signal run through the DSP host

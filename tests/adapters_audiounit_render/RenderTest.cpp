@@ -1,9 +1,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "RenderHost.h"
-#include "framework/runner/TQDenormalScope.h"
+#include "audiounit/RenderHost.h"
 #include "framework/dsp/TQDSPFloatHost.h"
+#include "framework/runner/TQDenormalScope.h"
 #include "product/effect/VelmoranMCParameters.h"
 #include "sdk/corefoundation/CFRunLoop.h"
 

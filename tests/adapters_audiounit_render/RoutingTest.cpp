@@ -90,8 +90,8 @@ TEST(Routing, EachOutputBusTakesItsOwnBuffers) {
     for (int32_t bus = 0; bus < 3; ++bus) {
         HostList host(2, 8, -1.0f);
         copyBusToHost(busBuffers, 6, 2, bus, kIdentity, *host.list(), 8);
-        EXPECT_EQ(host.channel(0)[7], 20.0f + 2 * bus);
-        EXPECT_EQ(host.channel(1)[7], 21.0f + 2 * bus);
+        EXPECT_EQ(host.channel(0)[7], 20.0f + static_cast<float>(2 * bus));
+        EXPECT_EQ(host.channel(1)[7], 21.0f + static_cast<float>(2 * bus));
     }
 }
 

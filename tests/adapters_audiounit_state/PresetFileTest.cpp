@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> factoryPresetNames() {
-    Unit unit;
+    UnitInstance unit;
     CFArrayRef presets = nullptr;
     UInt32 size = sizeof presets;
     EXPECT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0,
@@ -46,8 +46,8 @@ TEST(PresetFiles, EveryFactoryPresetAndTheDefaultStateGetAFile) {
     const std::vector<std::string> names = factoryPresetNames();
     ASSERT_EQ(names.size(), static_cast<size_t>(kNumFactoryPresets));
     const std::string library = freshFolder("library-all");
-    const ScopedDataHome home(library.c_str());
-    { Unit unit; }
+    const ScopedVariable home("XDG_DATA_HOME", library.c_str());
+    { UnitInstance unit; }
 
     const std::string folder = presetFolder(library);
     std::set<std::string> expected{"Default.aupreset"};
@@ -56,7 +56,7 @@ TEST(PresetFiles, EveryFactoryPresetAndTheDefaultStateGetAFile) {
     EXPECT_EQ(filesIn(folder), expected);
 
     // Each an XML property list that a unit takes as its state.
-    Unit defaults;
+    UnitInstance defaults;
     for (int i = 0; i <= kNumFactoryPresets; ++i) {
         const bool isDefault = i == kNumFactoryPresets;
         const std::string name = isDefault ? "Default" : names[static_cast<size_t>(i)];
@@ -69,13 +69,13 @@ TEST(PresetFiles, EveryFactoryPresetAndTheDefaultStateGetAFile) {
         ASSERT_EQ(CFGetTypeID(file), CFDictionaryGetTypeID());
         EXPECT_EQ(CFDictionaryGetCount(static_cast<CFDictionaryRef>(file.get())), 6);
 
-        Unit unit;
+        UnitInstance unit;
         ASSERT_EQ(setClassInfo(unit, file), noErr);
         EXPECT_EQ(presentPresetName(unit), name);
         if (isDefault) {
             EXPECT_EQ(parameters(unit), parameters(defaults));
         } else {
-            Unit selected;
+            UnitInstance selected;
             ASSERT_EQ(selectPreset(selected, i), noErr);
             EXPECT_EQ(parameters(unit), parameters(selected));
         }
@@ -84,28 +84,28 @@ TEST(PresetFiles, EveryFactoryPresetAndTheDefaultStateGetAFile) {
 
 TEST(PresetFiles, OnlyMissingFilesAreWritten) {
     const std::string library = freshFolder("library-missing");
-    const ScopedDataHome home(library.c_str());
-    { Unit unit; }
+    const ScopedVariable home("XDG_DATA_HOME", library.c_str());
+    { UnitInstance unit; }
     const std::string folder = presetFolder(library);
     const std::set<std::string> all = filesIn(folder);
     ASSERT_EQ(all.size(), static_cast<size_t>(kNumFactoryPresets + 1));
     const std::string deleted = folder + *std::next(all.begin(), 4);
     const std::string edited = folder + *std::next(all.begin(), 5);
-    const std::vector<uint8_t> original = readFile(deleted);
+    const std::vector<uint8_t> original = readFileBytes(deleted);
     fs::remove(deleted);
     std::ofstream(edited, std::ios::trunc) << "edited by the user";
 
-    { Unit unit; }
+    { UnitInstance unit; }
     EXPECT_EQ(filesIn(folder), all);
-    EXPECT_EQ(readFile(deleted), original);
-    const std::vector<uint8_t> kept = readFile(edited);
+    EXPECT_EQ(readFileBytes(deleted), original);
+    const std::vector<uint8_t> kept = readFileBytes(edited);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "edited by the user");
 }
 
 TEST(PresetFiles, TheFoldersAreMadeLevelByLevel) {
     const std::string library = freshFolder("library-levels");
-    const ScopedDataHome home(library.c_str());
-    { Unit unit; }
+    const ScopedVariable home("XDG_DATA_HOME", library.c_str());
+    { UnitInstance unit; }
     std::string path = library;
     for (const char* level : {"Audio", "Presets", "Corvane", "Velmoran Mastering Compressor"}) {
         path += std::string("/") + level;
@@ -122,8 +122,8 @@ TEST(PresetFiles, AFolderThatCannotBeMadeOrWrittenIsPassedOver) {
     std::ofstream(blocked + "/Audio") << "not a folder";
     for (const char* library : {blocked.c_str(), "relative/path"}) {
         SCOPED_TRACE(library);
-        const ScopedDataHome home(library);
-        Unit unit;
+        const ScopedVariable home("XDG_DATA_HOME", library);
+        UnitInstance unit;
         CFHolder<CFDictionaryRef> state(copyClassInfo(unit));
         EXPECT_NE(state.get(), nullptr);
     }
@@ -144,13 +144,11 @@ TEST(PresetFiles, AMissingDataFolderIsMadePrivate) {
     for (const Case& c : {Case{nullptr, home + "/.local/share", {home + "/.local", home + "/.local/share"}},
                           Case{named.c_str(), named, {named.substr(0, named.rfind('/')), named}}}) {
         SCOPED_TRACE(c.library);
-        const std::string previousHome = std::getenv("HOME");
-        setenv("HOME", home.c_str(), 1);
         {
-            const ScopedDataHome dataHome(c.dataHome);
-            Unit unit;
+            const ScopedVariable homeVariable("HOME", home.c_str());
+            const ScopedVariable dataHome("XDG_DATA_HOME", c.dataHome);
+            UnitInstance unit;
         }
-        setenv("HOME", previousHome.c_str(), 1);
         for (const std::string& folder : c.made) {
             struct stat info {};
             ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;

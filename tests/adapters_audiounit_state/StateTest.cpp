@@ -46,7 +46,7 @@ SInt32 number(CFDictionaryRef dictionary, CFStringRef key) {
 } // namespace
 
 TEST(State, TheClassInfoCarriesTheComponentTheChunkAndTheName) {
-    Unit unit;
+    UnitInstance unit;
     CFHolder<CFDictionaryRef> state(copyClassInfo(unit));
     ASSERT_NE(state.get(), nullptr);
     EXPECT_EQ(CFDictionaryGetCount(state), 6);
@@ -61,13 +61,13 @@ TEST(State, TheClassInfoCarriesTheComponentTheChunkAndTheName) {
 }
 
 TEST(State, SaveAndRestoreInANewInstanceReproducesEveryParameterAndTheName) {
-    Unit first;
+    UnitInstance first;
     ASSERT_EQ(selectPreset(first, 7), noErr);
     changeSomeParameters(first);
     const std::string name = presentPresetName(first);
     CFHolder<CFDictionaryRef> state(copyClassInfo(first));
 
-    Unit second;
+    UnitInstance second;
     ASSERT_NE(parameters(second), parameters(first));
     ASSERT_EQ(setClassInfo(second, state), noErr);
     EXPECT_EQ(parameters(second), parameters(first));
@@ -84,7 +84,7 @@ TEST(State, SaveAndRestoreInANewInstanceReproducesEveryParameterAndTheName) {
 }
 
 TEST(State, ARestoreIsAnnouncedAsAPresetChange) {
-    Unit unit;
+    UnitInstance unit;
     CFHolder<CFDictionaryRef> state(copyClassInfo(unit));
     int calls = 0;
     const auto listener = [](void* refCon, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
@@ -97,7 +97,7 @@ TEST(State, ARestoreIsAnnouncedAsAPresetChange) {
 
 // Whatever a document holds: the stated answer, and no change unless it is accepted.
 TEST(State, RestoreTakesAnyDictionary) {
-    Unit source;
+    UnitInstance source;
     ASSERT_EQ(selectPreset(source, 2), noErr);
     CFHolder<CFDictionaryRef> valid(copyClassInfo(source));
     const std::vector<uint8_t> chunk = stateData(valid);
@@ -149,7 +149,7 @@ TEST(State, RestoreTakesAnyDictionary) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Unit unit;
+        UnitInstance unit;
         ASSERT_EQ(selectPreset(unit, 11), noErr);
         changeSomeParameters(unit);
         CFHolder<CFDictionaryRef> before(copyClassInfo(unit));
@@ -173,7 +173,7 @@ TEST(State, RestoreTakesAnyDictionary) {
 }
 
 TEST(State, RestoreRefusesWhatIsNoDictionary) {
-    Unit unit;
+    UnitInstance unit;
     CFHolder<CFDictionaryRef> before(copyClassInfo(unit));
     CFHolder<CFStringRef> text(makeString("data"));
     const void* values[] = {text.get()};
@@ -190,7 +190,7 @@ TEST(State, RestoreRefusesWhatIsNoDictionary) {
 // Factory presets -------------------------------------------------------------------------------
 
 TEST(FactoryPresets, TheListNamesEveryPresetInOrder) {
-    Unit unit;
+    UnitInstance unit;
     CFArrayRef presets = nullptr;
     UInt32 size = sizeof presets;
     ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_FactoryPresets, kAudioUnitScope_Global, 0,
@@ -208,7 +208,7 @@ TEST(FactoryPresets, TheListNamesEveryPresetInOrder) {
 }
 
 TEST(FactoryPresets, SelectingLoadsTheSettingsAndKeepsAGivenName) {
-    Unit unit;
+    UnitInstance unit;
     const std::vector<float> defaults = parameters(unit);
     ASSERT_EQ(selectPreset(unit, 5), noErr);
     const std::vector<float> five = parameters(unit);
@@ -221,7 +221,7 @@ TEST(FactoryPresets, SelectingLoadsTheSettingsAndKeepsAGivenName) {
 }
 
 TEST(FactoryPresets, NumbersOutsideTheListAreRefused) {
-    Unit unit;
+    UnitInstance unit;
     ASSERT_EQ(selectPreset(unit, 3), noErr);
     const std::vector<float> before = parameters(unit);
     const std::string name = presentPresetName(unit);

@@ -2,25 +2,19 @@
 
 #include <string>
 
+#include "audiounit/ProductUnit.h"
+#include "corefoundation/CFTestHelpers.h"
 #include "sdk/appkit/AKCocoaViewFactory.h"
 #include "sdk/audiounit/AudioComponentRegistry.h"
 #include "sdk/audiounit/AudioUnit.h"
 
 namespace {
 
-std::string textOf(CFStringRef string) {
-    char text[256] = {};
-    if (string == nullptr || !CFStringGetCString(string, text, sizeof text, kCFStringEncodingUTF8)) return {};
-    return text;
-}
-
 // The product from the built bundle, as a host opens it.
 class BundleFactory : public ::testing::Test {
 protected:
     void SetUp() override {
-        AudioComponentRegistryScanFolder(VMC_COMPONENTS_DIR);
-        const AudioComponentDescription wanted{kAudioUnitType_MusicEffect, 0x566C4D43, 0x54717A6D, 0, 0};
-        AudioComponent component = AudioComponentFindNext(nullptr, &wanted);
+        AudioComponent component = productComponent();
         ASSERT_NE(component, nullptr);
         ASSERT_EQ(AudioComponentInstanceNew(component, &unit), noErr);
         UInt32 size = sizeof info;
@@ -40,9 +34,9 @@ protected:
 
 TEST_F(BundleFactory, TheCocoaViewPropertyLeadsToAFactoryWhoseViewDrawsThePanel) {
     AUCocoaUIBase* factory = AKCreateViewFactory(info.mCocoaAUViewBundleLocation, info.mCocoaAUViewClass[0]);
-    ASSERT_NE(factory, nullptr) << textOf(info.mCocoaAUViewClass[0]);
+    ASSERT_NE(factory, nullptr) << toStdString(info.mCocoaAUViewClass[0]);
     EXPECT_EQ(factory->interfaceVersion(), 0u);
-    EXPECT_EQ(textOf(factory->description()), "Cocoa View");
+    EXPECT_EQ(toStdString(factory->description()), "Cocoa View");
 
     NSView* view = factory->uiViewForAudioUnit(unit, {0, 0}, 0);
     ASSERT_NE(view, nullptr);
@@ -87,7 +81,7 @@ TEST_F(BundleFactory, FactoriesAreLookedUpOnlyByPlainClassNamesInRealBundles) {
     };
     for (const auto& request : refused)
         EXPECT_EQ(AKCreateViewFactory(request.location, request.className), nullptr)
-            << textOf(request.className);
+            << toStdString(request.className);
     CFRelease(notABundle);
 }
 

@@ -1,32 +1,11 @@
 #include "ViewUnits.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "sdk/audiounit/base/AUEffectBase.h"
 #include "sdk/audiounit/base/AUPlugInDispatch.h"
 
 namespace {
-
-// Tests never touch the user's own folders (the adapter writes preset files).
-struct TemporaryHome {
-    TemporaryHome() {
-        char pattern[] = "/tmp/vmc-view-test-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
-        path = pattern;
-        setenv("HOME", path.c_str(), 1);
-        setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
-    }
-    ~TemporaryHome() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-const TemporaryHome temporaryHome;
 
 class PlainUnit : public AUEffectBase {
 public:

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "LilvHost.h"
-#include "RenderThreadCounters.h"
 #include "lv2/atom/atom.h"
 #include "lv2/time/time.h"
+#include "tools/rendercounters/RenderThreadCounters.h"
 
 // The plug-in binary that lilv opens binds to this executable's counting functions: run() is shown
 // to allocate nothing and never wait.

@@ -7,7 +7,7 @@
 
 #include "LilvHost.h"
 #include "Reference.h"
-#include "RenderHost.h"
+#include "audiounit/RenderHost.h"
 
 using LV2Identity::Variant;
 

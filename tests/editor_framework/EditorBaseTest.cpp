@@ -6,6 +6,7 @@
 #include "editor/framework/TQEditorTags.h"
 #include "editor/framework/TQModifierKeys.h"
 #include "editor/framework/TQUIScale.h"
+#include "framework/effect/TQEffectPreferences.h"
 #include "framework/platform/TQPlatform.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/coptionmenu.h"
@@ -26,7 +27,8 @@ uint32_t fakeClock() {
 // A control with no look of its own: the tests only read its value.
 class PlainControl : public CControl {
 public:
-    PlainControl(IControlListener* listener, int32_t tag) : CControl(CRect(0, 0, 20, 20), listener, tag) {}
+    PlainControl(IControlListener* controlListener, int32_t controlTag)
+        : CControl(CRect(0, 0, 20, 20), controlListener, controlTag) {}
     void draw(CDrawContext*) override { setDirty(false); }
     CLASS_METHODS(PlainControl, CControl)
 };

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "common/TemporaryFolder.h"
 #include "editor/framework/TQBitmapCache.h"
 #include "editor/framework/TQBitmapTransforms.h"
 #include "editor/framework/TQHeadlessDraw.h"
@@ -35,13 +36,13 @@ TEST(HeadlessDraw, AFrameIsDrawnAtTwicePointSizeWithoutAWindow) {
     EXPECT_EQ(blueAt(59, 0), 255u);
     access.unlock(record);
 
-    const auto path = std::filesystem::temp_directory_path() / "vmc-headless-draw.png";
+    const TemporaryFolder folder("vmc-headless-draw");
+    const auto path = folder / "drawn.png";
     ASSERT_TRUE(TQEditorHelpers::writeFramePNG(frame, path.string()));
     std::ifstream file(path, std::ios::binary);
     char signature[8] = {};
     file.read(signature, sizeof signature);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     EXPECT_FALSE(TQEditorHelpers::writeFramePNG(frame, "/no/such/folder/picture.png"));
-    std::filesystem::remove(path);
     frame->forget();
 }

@@ -7,6 +7,10 @@
 #include "editor/framework/TQRunLoopBridge.h"
 #include "sdk/corefoundation/CFRunLoop.h"
 
+// The toolkit's handler interfaces have no virtual destructor; these handlers are never deleted
+// through them.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
 namespace {
 
 struct CountingHandler : VSTGUI::X11::IEventHandler {
@@ -70,10 +74,8 @@ TEST(RunLoopBridge, AReadableDescriptorWakesAWaitingLoop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(write(fds[1], "x", 1), 1);
     });
-    // Would wait ten seconds without a wake-up.
-    const auto start = std::chrono::steady_clock::now();
+    // Without a wake-up it would time out after ten seconds instead of being stopped.
     EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 10.0, false), kCFRunLoopRunStopped);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     writer.join();
     EXPECT_TRUE(reader.gotByte);
     bridge->unregisterEventHandler(&reader);

@@ -235,7 +235,8 @@ TEST_F(ExtendedControlTest, EveryClassCopiesIntoAWorkingControl) {
         [&] { return new CTQExtendedMovieBitmap(size, editor.get(), kGain, 24, knobStrip); },
         [&] { return new CTQTextSlider(size, editor.get(), kGain); },
         [&] {
-            return new TQEditorHelpers::TQVectorStyleHelpers::CTQToolbarTextSlider(size, editor.get(), kGain, kWhiteCColor);
+            return new TQEditorHelpers::TQVectorStyleHelpers::CTQToolbarTextSlider(size, editor.get(), kGain,
+                                                                                   kWhiteCColor);
         },
     };
     for (const auto& make : makers) {
@@ -268,7 +269,8 @@ TEST_F(ExtendedControlTest, EveryClassCopiesIntoAWorkingControl) {
 }
 
 TEST_F(ExtendedControlTest, ScaleMenuAppliesAndStoresTheChosenSize) {
-    auto menu = owned(new TQEditorHelpers::TQVectorStyleHelpers::CTQUIScalingOptionMenu(CPoint(0, 0), editor.get(), &effect));
+    auto menu = owned(new TQEditorHelpers::TQVectorStyleHelpers::CTQUIScalingOptionMenu(
+        CPoint(0, 0), editor.get(), &effect));
     EXPECT_EQ(menu->getTag(), static_cast<int32_t>(0x80000000u));
     EXPECT_EQ(menu->getViewSize(), CRect(0, 0, 40, 24));
     EXPECT_EQ(menu->getNbEntries(), 5);

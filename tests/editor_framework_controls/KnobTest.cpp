@@ -146,7 +146,7 @@ TEST_F(KnobTest, NavigationKeysStepAndOtherKeysDoNothing) {
         CTQAnimKnob* knob = addKnob(c.frames, 0.5f);
         EditorEvents::focus(frame(), knob);
         EditorEvents::keyDown(frame(), c.key, c.shift ? Modifiers(ModifierKey::Shift) : Modifiers());
-        EXPECT_NEAR(knob->getValue(), 0.5f + c.expectedFrames / (c.frames - 1), 1e-5);
+        EXPECT_NEAR(knob->getValue(), 0.5f + c.expectedFrames / static_cast<float>(c.frames - 1), 1e-5);
         frame()->setFocusView(nullptr);
         knob->setVisible(false);
     }

@@ -308,7 +308,7 @@ TEST_F(DSPFloatHostTest, ProcessHandsTheContextToTheCallback) {
 }
 
 struct CountedData : TQDSPPrivateData {
-    explicit CountedData(int* deaths) : deaths(deaths) {}
+    explicit CountedData(int* counter) : deaths(counter) {}
     ~CountedData() override { ++*deaths; }
     int* deaths;
 };

@@ -7,6 +7,7 @@
 #include "framework/effect/TQEffectBase.h"
 #include "framework/effect/TQHostInterface.h"
 #include "framework/effect/TQText.h"
+#include "hosts/StubHost.h"
 
 // Four parameters: 0 continuous with unit "Hz", 1 three steps, 2 global, 3 continuous.
 class TestEffect : public TQEffectBase {
@@ -69,7 +70,7 @@ inline std::ostream& operator<<(std::ostream& os, const HostCall& call) {
 }
 
 // Records what the effect asks of its host.
-class RecordingHost : public TQHostInterface {
+class RecordingHost : public StubHost {
 public:
     std::vector<HostCall> calls;
 
@@ -86,12 +87,9 @@ public:
         return n;
     }
 
-    int32_t GetPlugInFormat() override { return 0; }
-    int32_t GetHostCapabilities() override { return 0; }
     bool GetHostName(char* buffer, int32_t length) override {
         return TQAbbreviate(buffer, "Test", 0, length) >= 0;
     }
-    void GetHostVersion(int32_t*, int32_t*, int32_t*) override {}
     void NotifyDsp(int32_t code, int32_t index, int32_t, int32_t, int32_t) override {
         calls.push_back({"notify", code, index});
     }
@@ -101,13 +99,5 @@ public:
     void BeginTouch(int32_t index) override { calls.push_back({"beginTouch", 0, index}); }
     void EndTouch(int32_t index) override { calls.push_back({"endTouch", 0, index}); }
     void ParameterChanged(int32_t index) override { calls.push_back({"changed", 0, index}); }
-    bool ResizeEditor(int32_t, int32_t) override { return false; }
-    bool ContextClick(double, double, int32_t) override { return false; }
-    int32_t GetHostWindowKind() override { return 0; }
-    bool OpenManual() override { return false; }
-    bool OpenSupportPage() override { return false; }
-    bool OpenDownloadsPage() override { return false; }
-    bool OpenVendorPage() override { return false; }
-    bool OpenProductPage() override { return false; }
     void StateChanged(int32_t a, int32_t b) override { calls.push_back({"stateChanged", a, b}); }
 };

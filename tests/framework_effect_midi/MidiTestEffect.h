@@ -6,6 +6,7 @@
 #include "framework/effect/TQEffectBase.h"
 #include "framework/effect/TQHostInterface.h"
 #include "framework/effect/TQText.h"
+#include "hosts/StubHost.h"
 
 // Four parameters with identifiers "kMix", "Gain", "Mode", "Tone"; records every MIDI event it gets.
 class MidiTestEffect : public TQEffectBase {
@@ -44,17 +45,15 @@ inline std::ostream& operator<<(std::ostream& os, const MidiHostCall& call) {
 }
 
 // Records what the effect asks of its host; notifications only as a count.
-class MidiRecordingHost : public TQHostInterface {
+class MidiRecordingHost : public StubHost {
 public:
     std::vector<MidiHostCall> calls;
     int32_t notifications = 0;
 
     int32_t GetPlugInFormat() override { return 1; }
-    int32_t GetHostCapabilities() override { return 0; }
     bool GetHostName(char* buffer, int32_t length) override {
         return TQAbbreviate(buffer, "Host", 0, length) >= 0;
     }
-    void GetHostVersion(int32_t*, int32_t*, int32_t*) override {}
     void NotifyDsp(int32_t, int32_t, int32_t, int32_t, int32_t) override { ++notifications; }
     void AutomateParameter(int32_t index, float value) override {
         calls.push_back({"automate", index, value});
@@ -63,14 +62,4 @@ public:
     void EndEdit(int32_t index) override { calls.push_back({"endEdit", index, 0}); }
     void BeginTouch(int32_t index) override { calls.push_back({"beginTouch", index, 0}); }
     void EndTouch(int32_t index) override { calls.push_back({"endTouch", index, 0}); }
-    void ParameterChanged(int32_t) override {}
-    bool ResizeEditor(int32_t, int32_t) override { return false; }
-    bool ContextClick(double, double, int32_t) override { return false; }
-    int32_t GetHostWindowKind() override { return 0; }
-    bool OpenManual() override { return false; }
-    bool OpenSupportPage() override { return false; }
-    bool OpenDownloadsPage() override { return false; }
-    bool OpenVendorPage() override { return false; }
-    bool OpenProductPage() override { return false; }
-    void StateChanged(int32_t, int32_t) override {}
 };

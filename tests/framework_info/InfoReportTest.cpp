@@ -7,6 +7,7 @@
 #include "framework/effect/TQText.h"
 #include "framework/info/TQInfoReport.h"
 #include "framework/platform/TQPlatform.h"
+#include "hosts/StubHost.h"
 
 namespace {
 
@@ -33,14 +34,13 @@ public:
     bool seenPreset = false;
 };
 
-class FakeHost : public TQHostInterface {
+class FakeHost : public StubHost {
 public:
     std::string name = "Studio Host";
     int32_t version[3] = {12, 3, 0};
     int32_t format = 1;
 
     int32_t GetPlugInFormat() override { return format; }
-    int32_t GetHostCapabilities() override { return 0; }
     bool GetHostName(char* buffer, int32_t length) override {
         TQAbbreviate(buffer, name.c_str(), 0, length);
         return !name.empty();
@@ -50,22 +50,6 @@ public:
         *minor = version[1];
         *fix = version[2];
     }
-    void NotifyDsp(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-    void AutomateParameter(int32_t, float) override {}
-    void BeginEdit(int32_t) override {}
-    void EndEdit(int32_t) override {}
-    void BeginTouch(int32_t) override {}
-    void EndTouch(int32_t) override {}
-    void ParameterChanged(int32_t) override {}
-    bool ResizeEditor(int32_t, int32_t) override { return false; }
-    bool ContextClick(double, double, int32_t) override { return false; }
-    int32_t GetHostWindowKind() override { return 0; }
-    bool OpenManual() override { return false; }
-    bool OpenSupportPage() override { return false; }
-    bool OpenDownloadsPage() override { return false; }
-    bool OpenVendorPage() override { return false; }
-    bool OpenProductPage() override { return false; }
-    void StateChanged(int32_t, int32_t) override {}
 };
 
 TQSystemFacts fullX86() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "common/TemporaryFolder.h"
 #include "framework/info/TQProductInfo.h"
 
 TEST(ProductInfo, Slug) {
@@ -55,13 +56,6 @@ namespace {
 
 class ManualPath : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vmc-manual-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
-
     void installManual() {
         const std::string folder = root_ + "/Corvane/Velmoran Mastering Compressor";
         ASSERT_EQ(mkdir((root_ + "/Corvane").c_str(), 0755), 0);
@@ -71,7 +65,8 @@ protected:
         std::fclose(file);
     }
 
-    std::string root_;
+    TemporaryFolder folder_{"vmc-manual"};
+    const std::string root_ = folder_.path();
 };
 
 } // namespace

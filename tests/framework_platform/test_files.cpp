@@ -1,4 +1,5 @@
-#include "PlatformTestSupport.h"
+#include "common/ScopedVariable.h"
+#include "common/TemporaryFolder.h"
 #include "framework/platform/TQPlatform.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,12 @@
 #include <sys/stat.h>
 
 TEST(MakeDirectory, AppliesTheExactModeUnderARestrictiveMask) {
-    TempFolder folder;
+    TemporaryFolder folder;
     mode_t saved = umask(077);
-    auto path = folder.path / "open";
+    auto path = folder / "open";
     bool made = makeDirectory(path.c_str(), 0777);
     bool again = makeDirectory(path.c_str(), 0777);
-    auto restricted = folder.path / "restricted";
+    auto restricted = folder / "restricted";
     bool madeRestricted = makeDirectory(restricted.c_str(), 0750);
     mode_t during = umask(saved);
     EXPECT_EQ(during, 077u); // the mask was never touched
@@ -25,36 +26,36 @@ TEST(MakeDirectory, AppliesTheExactModeUnderARestrictiveMask) {
     ASSERT_TRUE(madeRestricted);
     ASSERT_EQ(stat(restricted.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0750u);
-    EXPECT_FALSE(makeDirectory((folder.path / "no" / "parent").c_str(), 0755));
+    EXPECT_FALSE(makeDirectory((folder / "no" / "parent").c_str(), 0755));
     EXPECT_FALSE(makeDirectory(nullptr, 0755));
 }
 
 TEST(FileSize, MeasuresReadableFilesOnly) {
-    TempFolder folder;
-    writeTextFile(folder.path / "empty", "");
-    writeTextFile(folder.path / "five", "12345");
-    EXPECT_EQ(fileSize((folder.path / "missing").c_str()), -1);
-    EXPECT_EQ(fileSize((folder.path / "empty").c_str()), 0);
-    EXPECT_EQ(fileSize((folder.path / "five").c_str()), 5);
-    EXPECT_EQ(fileSize(folder.path.c_str()), -1);
+    TemporaryFolder folder;
+    writeTextFile(folder / "empty", "");
+    writeTextFile(folder / "five", "12345");
+    EXPECT_EQ(fileSize((folder / "missing").c_str()), -1);
+    EXPECT_EQ(fileSize((folder / "empty").c_str()), 0);
+    EXPECT_EQ(fileSize((folder / "five").c_str()), 5);
+    EXPECT_EQ(fileSize(folder.path().c_str()), -1);
     EXPECT_EQ(fileSize(nullptr), -1);
 
-    FILE* file = openFile((folder.path / "five").c_str(), "rb");
+    FILE* file = openFile((folder / "five").c_str(), "rb");
     ASSERT_NE(file, nullptr);
     fclose(file);
-    EXPECT_EQ(openFile((folder.path / "missing").c_str(), "rb"), nullptr);
+    EXPECT_EQ(openFile((folder / "missing").c_str(), "rb"), nullptr);
 }
 
 TEST(DirectoryIteration, ListsNamesAndKinds) {
-    TempFolder folder;
-    writeTextFile(folder.path / "Roboto-Regular.ttf", "x");
-    std::filesystem::create_directory(folder.path / "Sub");
-    std::filesystem::create_symlink("Roboto-Regular.ttf", folder.path / "Link.ttf");
-    std::filesystem::create_symlink("Sub", folder.path / "LinkToSub");
+    TemporaryFolder folder;
+    writeTextFile(folder / "Roboto-Regular.ttf", "x");
+    std::filesystem::create_directory(folder / "Sub");
+    std::filesystem::create_symlink("Roboto-Regular.ttf", folder / "Link.ttf");
+    std::filesystem::create_symlink("Sub", folder / "LinkToSub");
 
     std::map<std::string, int32_t> seen;
     void* handle = nullptr;
-    for (const TQDirectoryEntry* entry = openDirectory(folder.path.c_str(), &handle); entry;
+    for (const TQDirectoryEntry* entry = openDirectory(folder.path().c_str(), &handle); entry;
          entry = nextDirectoryEntry(handle))
         seen[entry->name] = entry->kind;
     closeDirectory(handle);

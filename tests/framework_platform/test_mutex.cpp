@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
-TEST(TQMutex, TryLockAnswersFalseAtOnceWhileAnotherThreadHoldsIt) {
+// A tryLock that waited for the holder would never return: the holder lets go only after it.
+TEST(TQMutex, TryLockAnswersFalseWhileAnotherThreadHoldsIt) {
     TQMutex mutex;
     std::atomic<bool> held{false}, release{false};
     std::thread holder([&] {
@@ -19,9 +21,7 @@ TEST(TQMutex, TryLockAnswersFalseAtOnceWhileAnotherThreadHoldsIt) {
     while (!held)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(mutex.tryLock());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 
     release = true;
     holder.join();

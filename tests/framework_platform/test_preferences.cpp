@@ -1,4 +1,5 @@
-#include "PlatformTestSupport.h"
+#include "common/ScopedVariable.h"
+#include "common/TemporaryFolder.h"
 #include "framework/platform/TQPlatform.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,14 @@ namespace {
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    TempFolder home_;
-    ScopedVariable homeVariable_{"HOME", home_.path.c_str()};
-    ScopedVariable configVariable_{"XDG_CONFIG_HOME", (home_.path / "config").c_str()};
+    TemporaryFolder home_;
+    ScopedVariable homeVariable_{"HOME", home_.path().c_str()};
+    ScopedVariable configVariable_{"XDG_CONFIG_HOME", (home_ / "config").c_str()};
     const std::string product_ = preferenceDomainForShortName("VelmoranMC", kTQPreferenceScopeProduct);
     const std::string editor_ = preferenceDomainForShortName("VelmoranMC", kTQPreferenceScopeEditor);
 
     std::filesystem::path file(const std::string& domain) const {
-        return home_.path / "config" / (domain + ".plist");
+        return home_ / "config" / (domain + ".plist");
     }
 };
 
@@ -83,7 +84,7 @@ TEST_F(PreferencesTest, MissingTextsGiveTheDefault) {
     EXPECT_EQ(readIntPreference("UIScaleFactor", 4, nullptr, false), 4);
     EXPECT_EQ(readFloatPreference("VUReferenceLevel", "../outside", false, 1.5f), 1.5f);
     writeIntPreference("UIScaleFactor", 2, "../outside", false);
-    EXPECT_FALSE(std::filesystem::exists(home_.path / "outside.plist"));
+    EXPECT_FALSE(std::filesystem::exists(home_ / "outside.plist"));
     writeIntPreference(nullptr, 2, product_.c_str(), false);
 }
 

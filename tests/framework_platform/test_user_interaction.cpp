@@ -1,4 +1,5 @@
-#include "PlatformTestSupport.h"
+#include "common/ScopedVariable.h"
+#include "common/TemporaryFolder.h"
 #include "framework/platform/TQPlatform.h"
 #include "sdk/appkit/AppKit.h"
 
@@ -24,9 +25,9 @@ void capture(void* context, const char* title, const char* text) {
 }
 
 // A stand-in opener that records its arguments, one per line, and exits with `status`.
-std::filesystem::path writeOpener(const TempFolder& folder, int status, const char* extra = "") {
-    auto script = folder.path / "opener";
-    auto log = folder.path / "arguments";
+std::filesystem::path writeOpener(const TemporaryFolder& folder, int status, const char* extra = "") {
+    auto script = folder / "opener";
+    auto log = folder / "arguments";
     writeTextFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + log.string() + "'\n" + extra +
                               "exit " + std::to_string(status) + "\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
@@ -61,44 +62,47 @@ TEST(MessageBox, HandsTitleAndTextToTheSink) {
 }
 
 TEST(OpenURL, PassesTheAddressAsOneArgumentWithoutAShell) {
-    TempFolder folder;
+    TemporaryFolder folder;
     OpenerGuard guard;
     setURLOpenerForTesting(writeOpener(folder, 0).c_str());
     const char* address = "https://example.com/a b?x=1&y=$(touch pwned);`id`";
     EXPECT_TRUE(openURL(address));
-    EXPECT_EQ(readTextFile(folder.path / "arguments"), std::string("1\n") + address + "\n");
+    EXPECT_EQ(readTextFile(folder / "arguments"), std::string("1\n") + address + "\n");
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
 TEST(OpenURL, RefusesAddressesThatAreNoAddress) {
-    TempFolder folder;
+    TemporaryFolder folder;
     OpenerGuard guard;
     setURLOpenerForTesting(writeOpener(folder, 0).c_str());
     for (const char* address : {"-x", "--help", ""}) {
         EXPECT_FALSE(openURL(address)) << address;
-        EXPECT_FALSE(std::filesystem::exists(folder.path / "arguments")) << address;
+        EXPECT_FALSE(std::filesystem::exists(folder / "arguments")) << address;
     }
     EXPECT_FALSE(openURL(nullptr));
 }
 
 TEST(OpenURL, ReportsTheOpenersFailure) {
-    TempFolder folder;
+    TemporaryFolder folder;
     OpenerGuard guard;
     setURLOpenerForTesting(writeOpener(folder, 4).c_str());
     EXPECT_FALSE(openURL("https://example.com"));
-    setURLOpenerForTesting((folder.path / "no-such-opener").c_str());
+    setURLOpenerForTesting((folder / "no-such-opener").c_str());
     EXPECT_FALSE(openURL("https://example.com"));
     setURLOpenerForTesting("vmc-no-such-opener-in-path");
     EXPECT_FALSE(openURL("https://example.com"));
 }
 
 TEST(OpenURL, AnOpenerThatKeepsRunningCountsAsStartedAndLeavesNoZombie) {
-    TempFolder folder;
+    TemporaryFolder folder;
     OpenerGuard guard;
-    setURLOpenerForTesting(writeOpener(folder, 0, "exec >/dev/null 2>&1\nsleep 4\n").c_str());
-    auto start = std::chrono::steady_clock::now();
+    // The opener marks its end after four seconds, twice the grace period.
+    const std::string finished = (folder / "finished").string();
+    setURLOpenerForTesting(
+        writeOpener(folder, 0, ("exec >/dev/null 2>&1\nsleep 4\ntouch '" + finished + "'\n").c_str())
+            .c_str());
     EXPECT_TRUE(openURL("https://example.com"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_FALSE(std::filesystem::exists(finished)) << "openURL waited for the opener to end";
     // No child of this process is left to reap.
     int status = 0;
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);

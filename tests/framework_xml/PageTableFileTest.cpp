@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/TemporaryFolder.h"
 #include "framework/xml/TQPageTableFile.h"
 
 namespace {
@@ -14,16 +15,12 @@ namespace {
 class PageTableFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vmc-pagetable-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         bundle_ = root_ + "/Test.component";
         ASSERT_EQ(mkdir(bundle_.c_str(), 0755), 0);
         ASSERT_EQ(mkdir((bundle_ + "/Contents").c_str(), 0755), 0);
         ASSERT_EQ(mkdir((bundle_ + "/Contents/Resources").c_str(), 0755), 0);
         path_ = TQPageTableCachePath(bundle_, "Test");
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
     // Generates "<T/>" and counts the calls.
     int32_t ask(const std::string& path, char* buffer, int32_t size, bool succeed = true) {
@@ -42,14 +39,9 @@ protected:
         return stat(path.c_str(), &info) == 0;
     }
 
-    static void writeFile(const std::string& path, const std::string& bytes) {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-
-    std::string root_, bundle_, path_;
+    TemporaryFolder folder_{"vmc-pagetable"};
+    const std::string root_ = folder_.path();
+    std::string bundle_, path_;
     int generated_ = 0;
 };
 
@@ -87,7 +79,7 @@ TEST_F(PageTableFile, ASmallBufferGetsNoByteOnEitherPath) {
     EXPECT_EQ(std::string(buffer, 4), "####");
 
     // A cache file that grew since the caller asked for its size.
-    writeFile(path_, std::string(4000, 'x') + '\0');
+    writeTextFile(path_, std::string(4000, 'x') + '\0');
     EXPECT_EQ(ask(path_, nullptr, 0), 4001);
     std::vector<char> small(4000, '#');
     EXPECT_EQ(ask(path_, small.data(), 4000), 0);
@@ -95,7 +87,7 @@ TEST_F(PageTableFile, ASmallBufferGetsNoByteOnEitherPath) {
 }
 
 TEST_F(PageTableFile, ACachedTextIsAlwaysTerminated) {
-    writeFile(path_, "abc");
+    writeTextFile(path_, "abc");
     char buffer[3];
     EXPECT_EQ(ask(path_, buffer, 3), 3);
     EXPECT_STREQ(buffer, "ab");
@@ -114,12 +106,12 @@ TEST_F(PageTableFile, FailuresAnswerZero) {
         << "no resources folder";
     EXPECT_EQ(ask(path_, nullptr, 0, false), 0) << "generation failed";
     EXPECT_FALSE(exists(path_));
-    writeFile(path_, "");
+    writeTextFile(path_, "");
     EXPECT_EQ(ask(path_, nullptr, 0), 0) << "an empty cache file";
     // A resources "folder" that cannot hold files (a plain file stands there): nothing is written.
     const std::string odd = root_ + "/Odd.component";
     ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((odd + "/Contents").c_str(), 0755), 0);
-    writeFile(odd + "/Contents/Resources", "");
+    writeTextFile(odd + "/Contents/Resources", "");
     EXPECT_EQ(ask(TQPageTableCachePath(odd, "Odd"), nullptr, 0), 0) << "unwritable resources folder";
 }

@@ -1,98 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include "EffectRig.h"
 #include "KernelContext.h"
-#include "Signals.h"
+#include "effectrig/EffectRig.h"
+#include "effectrig/Signals.h"
 #include "product/dsp/VelmoranMCProcess.h"
 #include "product/effect/VelmoranMCParameters.h"
+#include "tools/rendercounters/RenderThreadCounters.h"
 
-// Every allocation of this test binary goes through these, so the render path can be shown to
-// allocate nothing.
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* tryAllocate(std::size_t size, std::size_t alignment = 0) noexcept {
-    if (counting.load()) allocations.fetch_add(1);
-    if (size == 0) size = 1;
-    return alignment > alignof(std::max_align_t)
-               ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-               : std::malloc(size);
-}
-
-void* allocate(std::size_t size, std::size_t alignment = 0) {
-    void* p = tryAllocate(size, alignment);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return tryAllocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return tryAllocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return tryAllocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return tryAllocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+// The shared counters replace the allocation functions of this binary, so the render path can be
+// shown to allocate nothing.
 
 using namespace VelmoranMC;
 using namespace VelmoranMC::Testing;
@@ -119,19 +35,17 @@ TEST(Allocation, TheCallbackAllocatesNothing) {
         for (auto& c : out)
             outputs.push_back(c.data());
 
-        const long before = allocations.load();
-        counting = true;
+        RenderThreadCounters::start();
         for (int block = 0; block < 20; ++block) {
             VelmoranMC::processCallback(k.context(), inputs.data(), outputs.data(), 512 - 37 * (block % 3));
         }
-        counting = false;
-        EXPECT_EQ(allocations.load() - before, 0) << setup.channels << " channels";
+        EXPECT_EQ(RenderThreadCounters::stop().allocations, 0) << setup.channels << " channels";
         // The counter does see allocations.
-        counting = true;
+        RenderThreadCounters::start();
         auto* probe = new std::vector<float>(16);
-        counting = false;
+        const long seen = RenderThreadCounters::stop().allocations;
         delete probe;
-        EXPECT_GT(allocations.load() - before, 0);
+        EXPECT_GT(seen, 0);
     }
 }
 
@@ -150,11 +64,9 @@ TEST(Allocation, RenderingThroughTheDSPHostAllocatesNothing) {
         for (auto& c : out)
             outputs.push_back(c.data());
 
-        const long before = allocations.load();
-        counting = true;
+        RenderThreadCounters::start();
         for (int block = 0; block < 50; ++block)
             rig.processBlock(inputs.data(), outputs.data(), 512 - 61 * (block % 4));
-        counting = false;
-        EXPECT_EQ(allocations.load() - before, 0) << channels << " channels";
+        EXPECT_EQ(RenderThreadCounters::stop().allocations, 0) << channels << " channels";
     }
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "EffectRig.h"
-#include "Signals.h"
+#include "effectrig/EffectRig.h"
+#include "effectrig/Signals.h"
 #include "framework/dsp/TQDSPFloatHost.h"
 #include "product/dsp/DSPLayout.h"
 #include "product/effect/VelmoranMCImpl.h"
@@ -250,5 +250,6 @@ TEST(KernelEndToEnd, OversizedHostBlockRunsAsSeveralBlocks) {
     const Channels one = whole.render(x, {}, {4 * 256 + 77});
     const Channels many = split.render(x, {}, {256});
     ASSERT_EQ(one.size(), many.size());
-    for (size_t c = 0; c < one.size(); ++c) EXPECT_EQ(one[c], many[c]) << "channel " << c;
+    for (size_t c = 0; c < one.size(); ++c)
+        EXPECT_EQ(one[c], many[c]) << "channel " << c;
 }

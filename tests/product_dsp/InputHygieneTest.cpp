@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "EffectRig.h"
-#include "Signals.h"
+#include "effectrig/EffectRig.h"
+#include "effectrig/Signals.h"
 #include "product/dsp/DSPLayout.h"
 #include "product/effect/VelmoranMCParameters.h"
 

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "KernelContext.h"
-#include "Signals.h"
+#include "effectrig/Signals.h"
 #include "product/dsp/ContextView.h"
 #include "product/dsp/DiscreteStage.h"
 #include "product/dsp/OpticalStage.h"
@@ -133,7 +133,7 @@ TEST(OpticalStage, SilenceSettlesTheLightAtItsFloorAndTheGainAtRest) {
     const float rest = 1.0f / k.staticValue(kStaticOpticalMeterScale); // 1 / (V + 1.02724)
     for (int c = 0; c < 2; ++c) {
         EXPECT_EQ(k.output(kOutLight + c), floor);
-        EXPECT_NEAR(k.output(kOutPreviousOpticalGain + c), rest, 0.002 * rest);
+        EXPECT_NEAR(k.output(kOutPreviousOpticalGain + c), rest, 0.002 * static_cast<double>(rest));
     }
 }
 
@@ -301,14 +301,14 @@ double residualAfterFundamental(const std::vector<float>& y, double frequency, i
     for (int n = from; n < to; ++n) {
         const double w = 2.0 * std::numbers::pi * frequency * n / kFs;
         ss += std::sin(w) * std::sin(w), sc += std::sin(w) * std::cos(w), cc += std::cos(w) * std::cos(w);
-        ys += y[n] * std::sin(w), yc += y[n] * std::cos(w);
+        ys += static_cast<double>(y[n]) * std::sin(w), yc += static_cast<double>(y[n]) * std::cos(w);
     }
     const double det = ss * cc - sc * sc, a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
     double residual = 0, total = 0;
     for (int n = from; n < to; ++n) {
         const double w = 2.0 * std::numbers::pi * frequency * n / kFs;
-        const double e = y[n] - a * std::sin(w) - b * std::cos(w);
-        residual += e * e, total += double(y[n]) * y[n];
+        const double e = static_cast<double>(y[n]) - a * std::sin(w) - b * std::cos(w);
+        residual += e * e, total += static_cast<double>(y[n]) * static_cast<double>(y[n]);
     }
     return std::sqrt(residual / total);
 }

@@ -28,7 +28,7 @@ TEST(PowerOfTwo, IntegerPartGoesIntoTheExponent) {
 TEST(PowerOfTwo, StaysWithinItsErrorBandAcrossTheRangeTheStageUses) {
     for (float y = -20.0f; y <= 20.0f; y += 0.0371f) {
         const double exact = std::exp2(static_cast<double>(y));
-        EXPECT_NEAR(powerOfTwo(y) / exact, 1.0, 0.006) << y;
+        EXPECT_NEAR(static_cast<double>(powerOfTwo(y)) / exact, 1.0, 0.006) << y;
     }
     EXPECT_NEAR(exponential(-1.0f), std::exp(-1.0), 0.006 * std::exp(-1.0));
 }

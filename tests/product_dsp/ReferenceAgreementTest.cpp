@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "EffectRig.h"
 #include "KernelContext.h"
 #include "ReferenceKernel.h"
-#include "Signals.h"
+#include "effectrig/EffectRig.h"
+#include "effectrig/Signals.h"
 #include "product/dsp/Kernel.h"
 #include "product/dsp/SubBlockWalk.h"
 #include "product/dsp/VelmoranMCProcess.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "KernelContext.h"
-#include "Signals.h"
+#include "effectrig/Signals.h"
 #include "product/dsp/VelmoranMCProcess.h"
 
 using namespace VelmoranMC;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "KernelContext.h"
-#include "Signals.h"
+#include "effectrig/Signals.h"
 
 using namespace VelmoranMC;
 using namespace VelmoranMC::Testing;

@@ -9,6 +9,7 @@
 #include "editor/framework/controls/CTQOnOffButton.h"
 #include "editor/framework/controls/CTQToolbarBankButtons.h"
 #include "editor/framework/toolbar/CTQPluginToolbarContainer.h"
+#include "framework/effect/TQEffectPreferences.h"
 #include "framework/platform/TQPlatform.h"
 #include "product/editor/CTQSlowAnimKnob.h"
 #include "product/editor/VelmoranMCPanelControls.h"

@@ -30,7 +30,7 @@ double settledPositionOfTheKernelsNeedle(double level) {
     double sum = 0;
     for (int n = 0; n < settle + average; ++n) {
         needle.process(static_cast<float>(peak * std::sin(2 * std::numbers::pi * 1000.0 * n / kSampleRate)));
-        if (n >= settle) sum += needle.position;
+        if (n >= settle) sum += static_cast<double>(needle.position);
     }
     return sum / average;
 }

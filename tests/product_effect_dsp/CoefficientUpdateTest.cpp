@@ -340,7 +340,7 @@ TEST_F(CoefficientUpdate, SidechainFilterOutIsTheIdentityWhateverTheFrequency) {
         EXPECT_EQ(constant(180), 1.0f); // v0, v1, k1 of channel 0
         EXPECT_EQ(constant(182), 0.0f);
         EXPECT_EQ(constant(184), 0.0f);
-        const double frequency = std::min(std::max(20.0 + 646.0 * value, 20.0), 666.0);
+        const double frequency = std::min(std::max(20.0 + 646.0 * static_cast<double>(value), 20.0), 666.0);
         const Direct d = section(180, 1);
         EXPECT_NEAR(magnitude(d, kFs, frequency), std::sqrt(0.5), 1e-5) << value;
         EXPECT_NEAR(magnitude(d, kFs, kFs / 2), analogHighPass1(kFs / 2, frequency), 1e-5) << value;
@@ -371,7 +371,7 @@ TEST_F(CoefficientUpdate, GlobalValues) {
     setStep(kKeyIn, 1);
     EXPECT_EQ(ramp(83), 1.0f);
     setValue(kVUReferenceLevel, 0.19952624f);
-    expectWord(constant(352), std::numbers::pi / 2 / 0.19952624f, "VU scale");
+    expectWord(constant(352), std::numbers::pi / 2 / static_cast<double>(0.19952624f), "VU scale");
     setValue(kVUReferenceLevel, 0.0f);
     expectWord(constant(352), std::numbers::pi / 2 / 1e-6, "VU scale floor");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DSPTestFixture.h"
+#include "product/effect/CoefficientEngine.h"
 
 namespace {
 
@@ -20,13 +21,14 @@ protected:
     // Renders one block of a sine (amplitude 0 for silence) and reports the block as processed.
     void renderBlock(float amplitude, std::vector<float>* left = nullptr) {
         for (int32_t n = 0; n < kBlock; ++n, ++phase_) {
-            const float x =
-                amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 * phase_ / 48000.0));
+            const float x = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                                    static_cast<double>(phase_) / 48000.0));
             in_[0][n] = in_[1][n] = x;
         }
-        float* inputs[4] = {in_[0].data(), in_[1].data(), key_.data(), key_.data()};
+        float* stereoInputs[4] = {in_[0].data(), in_[1].data(), key_.data(), key_.data()};
+        float* monoInputs[2] = {in_[0].data(), key_.data()};
         float* outputs[2] = {out_[0].data(), out_[1].data()};
-        dsp.process(inputs, outputs, kBlock);
+        dsp.process(channels() == 1 ? monoInputs : stereoInputs, outputs, kBlock);
         dsp.notify(kTQNotifyBlockProcessed, -1, 0);
         if (left != nullptr) *left = out_[0];
     }
@@ -48,14 +50,14 @@ TEST_F(EndToEnd, HardwireBypassOutPassesTheInputAndLightsOnClipping) {
     for (int32_t n = 0; n < kBlock; ++n)
         ASSERT_EQ(out_[0][n], in_[0][n]) << n;
     EXPECT_EQ(effect.getLightState(0), 2);
-    dsp.notify(kTQNotifyReset12, -1, 0);
+    dsp.notify(kTQNotifyResetLights, -1, 0);
     EXPECT_EQ(effect.getLightState(0), 0);
 }
 
 TEST_F(EndToEnd, MetersRestWhereTheCoefficientsPutThem) {
     // Meter 1 shows the optical gain, meter 2 the output.
     setStep(index(1, kMeterSelect), 2);
-    dsp.notify(kTQNotifyReset11, -1, 0);
+    dsp.notify(kTQNotifyResetMeters, -1, 0);
     render(0.0f, 200);
     // No reduction reads 0 VU on the gain meter; a silent output rests on the input floor.
     EXPECT_NEAR(effect.getOutputValueRaw(0), 1.0, 1e-3);
@@ -76,6 +78,46 @@ TEST_F(EndToEnd, ALoudToneIsCompressed) {
     renderBlock(0.9f, &left);
     for (const float y : left)
         ASSERT_TRUE(std::isfinite(y));
+}
+
+// Each stage's applied gain rests at 1, drops under a loud tone (alike in both channels in Stereo),
+// and is 1 again at once while bypassed or for a stage switched out.
+TEST_F(EndToEnd, StageGainsFollowTheStages) {
+    setStep(index(0, kOpticalThreshold), 23);
+    setStep(index(0, kDiscreteThreshold), 23);
+    render(0.0f, 20);
+    for (int32_t i = kOutputOpticalGain; i < kOutputDiscreteGain + 2; ++i)
+        EXPECT_EQ(effect.getOutputValueRaw(i), 1.0f) << i;
+    render(0.9f, 100);
+    for (const int32_t stage : {kOutputOpticalGain, kOutputDiscreteGain}) {
+        EXPECT_GT(effect.getOutputValueRaw(stage), 0.0f) << stage;
+        EXPECT_LT(effect.getOutputValueRaw(stage), 0.9f) << stage;
+        EXPECT_EQ(effect.getOutputValueRaw(stage + 1), effect.getOutputValueRaw(stage)) << stage;
+    }
+
+    effect.setBypassed(true);
+    renderBlock(0.9f);
+    for (int32_t i = kOutputOpticalGain; i < kOutputDiscreteGain + 2; ++i)
+        EXPECT_EQ(effect.getOutputValueRaw(i), 1.0f) << i;
+    effect.setBypassed(false);
+    setStep(index(0, kOpticalBypass), 0);
+    render(0.9f, 50);
+    EXPECT_EQ(effect.getOutputValueRaw(kOutputOpticalGain), 1.0f);
+    EXPECT_LT(effect.getOutputValueRaw(kOutputDiscreteGain), 0.9f);
+}
+
+class MonoEndToEnd : public EndToEnd {
+protected:
+    void SetUp() override { attach(1, 1, 48000.0f, kBlock); }
+};
+
+TEST_F(MonoEndToEnd, TheSecondChannelRepeatsTheFirst) {
+    setStep(index(0, kDiscreteThreshold), 23);
+    render(0.9f, 100);
+    EXPECT_LT(effect.getOutputValueRaw(kOutputDiscreteGain), 0.9f);
+    EXPECT_EQ(effect.getOutputValueRaw(kOutputDiscreteGain + 1),
+              effect.getOutputValueRaw(kOutputDiscreteGain));
+    EXPECT_EQ(effect.getOutputValueRaw(kOutputOpticalGain + 1), effect.getOutputValueRaw(kOutputOpticalGain));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "DSPTestFixture.h"
+#include "product/dsp/InverseSqrt.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_F(Meters, TheClipLightLatchesUntilClipReset) {
     dsp.setInt(191, 0, kTQDSPOutput); // the kernel never clears it, but the effect holds its own
     EXPECT_EQ(effect.getLightState(0), 2);
     kernelWrites(0, 0, 0, 1);
-    dsp.notify(kTQNotifyReset12, -1, 0);
+    dsp.notify(kTQNotifyResetLights, -1, 0);
     EXPECT_EQ(effect.getLightState(0), 0);
     EXPECT_EQ(intWord(kTQFieldOutput, 191), 0);
     blockProcessed();
@@ -65,7 +67,7 @@ TEST_F(Meters, MeterResetRestsTheNeedles) {
     dsp.setFloat(186, kTQDSPOutput, 0.3f, 1.0f);
     dsp.setFloat(187, kTQDSPOutput, 0.3f, 1.0f);
     blockProcessed();
-    dsp.notify(kTQNotifyReset11, -1, 0);
+    dsp.notify(kTQNotifyResetMeters, -1, 0);
     // Meter 1 shows a gain (rests at 0 VU), meter 2 the output (rests at zero).
     EXPECT_EQ(effect.getOutputValueRaw(0), 1.0f);
     EXPECT_EQ(effect.getOutputValueRaw(1), 0.0f);
@@ -77,6 +79,28 @@ TEST_F(Meters, MeterResetRestsTheNeedles) {
                     {189, 0.0f}, {187, 0.0f}, {190, 0.0f}};
     for (const auto& e : expected)
         EXPECT_EQ(output(e.index), e.value) << e.index;
+}
+
+// The optical gain against the divider's gain with the light at rest (the kernel's reciprocal
+// estimate defines both), the discrete gain by the stage's exponential law of both capacitor
+// voltages; never above 1.
+TEST_F(Meters, StageGainsFromTheKernelsStates) {
+    const float resting = Kernel::reciprocalEstimate(constant(229) * ramp(32) + ramp(40));
+    dsp.setFloat(128, kTQDSPOutput, resting, 1.0f);         // optical, channel 1: at rest
+    dsp.setFloat(129, kTQDSPOutput, 0.25f * resting, 1.0f); // channel 2
+    dsp.setFloat(168, kTQDSPOutput, 0.1f, 1.0f);            // timing 1, channel 1
+    dsp.setFloat(176, kTQDSPOutput, 0.05f, 1.0f);           // timing 2, channel 1
+    dsp.setFloat(169, kTQDSPOutput, std::nanf(""), 1.0f);   // channel 2: not a voltage
+    blockProcessed();
+    EXPECT_EQ(effect.getOutputValueRaw(3), 1.0f);
+    EXPECT_NEAR(effect.getOutputValueRaw(4), 0.25f, 1e-6);
+    EXPECT_NEAR(effect.getOutputValueRaw(5), std::exp(-0.15 * static_cast<double>(constant(324))), 1e-6);
+    EXPECT_EQ(effect.getOutputValueRaw(6), 1.0f);
+    EXPECT_NEAR(effect.getOutputValue(4), 0.25f, 1e-6);
+
+    dsp.setFloat(128, kTQDSPOutput, 1.01f * resting, 1.0f); // above rest reads no reduction
+    blockProcessed();
+    EXPECT_EQ(effect.getOutputValueRaw(3), 1.0f);
 }
 
 } // namespace

@@ -17,6 +17,10 @@ TEST_F(ProductDefaults, TheStepTableOfTheseTestsIsTheProducts) {
 }
 
 TEST_F(ProductDefaults, AttachUploadsTheDefaultSettings) {
+    // The time constant of a one-pole coefficient at 48 kHz.
+    const auto milliseconds = [](float coefficient) {
+        return -1000.0 / (48000.0 * std::log(1.0 - static_cast<double>(coefficient)));
+    };
     attach();
     for (int32_t k = 0; k < 2; ++k) {
         EXPECT_NEAR(ramp(24 + k), 9.1716e-05, 1e-8);
@@ -25,10 +29,10 @@ TEST_F(ProductDefaults, AttachUploadsTheDefaultSettings) {
         EXPECT_NEAR(constant(230 + k), 2.333319, 1e-6);
         EXPECT_NEAR(ramp(64 + k), 0.0089233, 1e-7);
         EXPECT_NEAR(ramp(72 + k), 1.2853885, 1e-6);
-        EXPECT_NEAR(ramp(8 + k), 1.0715193052376064, 1e-7);                               // Nickel
-        EXPECT_NEAR(-1000.0 / (48000.0 * std::log(1.0 - constant(276 + k))), 126.9, 0.5); // 30 ms position
-        EXPECT_NEAR(-1000.0 / (48000.0 * std::log(1.0 - constant(292 + k))), 80.9, 0.5);  // 0.1 s position
-        EXPECT_EQ(constant(180 + k), 1.0f); // sidechain filter Out
+        EXPECT_NEAR(ramp(8 + k), 1.0715193052376064, 1e-7);       // Nickel
+        EXPECT_NEAR(milliseconds(constant(276 + k)), 126.9, 0.5); // 30 ms position
+        EXPECT_NEAR(milliseconds(constant(292 + k)), 80.9, 0.5);  // 0.1 s position
+        EXPECT_EQ(constant(180 + k), 1.0f);                       // sidechain filter Out
     }
     EXPECT_NEAR(constant(252), 5e-5 * 402000, 1e-3); // "3:1"
     EXPECT_EQ(intWord(kTQFieldStatic, 346), 0);      // meter 1: optical

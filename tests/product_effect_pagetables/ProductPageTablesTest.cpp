@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "common/TemporaryFolder.h"
 #include "framework/info/TQEffectPageTables.h"
 #include "framework/xml/TQPageTableFile.h"
 #include "framework/xml/TQPageTables.h"
@@ -21,13 +22,6 @@ namespace {
 using List = std::vector<int32_t>;
 
 const TQPageTableIdentity kIdentity{TQFourCC("tqkm"), TQFourCC("VlMC"), {}};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 class ProductPageTables : public ::testing::Test {
 protected:
@@ -104,7 +98,7 @@ TEST_F(ProductPageTables, WholeTextMatchesTheFixture) {
         std::ofstream(VMC_PAGETABLE_FIXTURE, std::ios::binary) << text;
         GTEST_SKIP() << "fixture rewritten";
     }
-    EXPECT_EQ(text, readFile(VMC_PAGETABLE_FIXTURE));
+    EXPECT_EQ(text, readTextFile(VMC_PAGETABLE_FIXTURE));
 }
 
 TEST_F(ProductPageTables, TablesThatAreWrittenAndLeftOut) {
@@ -157,7 +151,7 @@ TEST_F(ProductPageTables, EffectAnswersTheTextWithoutABundle) {
     char path[64];
     effect.getBundlePath(path, 63);
     ASSERT_STREQ(path, "");
-    const std::string fixture = readFile(VMC_PAGETABLE_FIXTURE);
+    const std::string fixture = readTextFile(VMC_PAGETABLE_FIXTURE);
     const int32_t size = effect.getPageTableXML(nullptr, 0);
     ASSERT_EQ(size, static_cast<int32_t>(fixture.size()) + 1);
     std::vector<char> buffer(static_cast<size_t>(size));
@@ -167,9 +161,8 @@ TEST_F(ProductPageTables, EffectAnswersTheTextWithoutABundle) {
 }
 
 TEST_F(ProductPageTables, CacheFileInTheBundleResources) {
-    char pattern[] = "/tmp/vmc-bundle-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string bundle = std::string(pattern) + "/VelmoranMC.component";
+    const TemporaryFolder temporary("vmc-bundle");
+    const std::string bundle = temporary.path() + "/VelmoranMC.component";
     for (const std::string& folder : {bundle, bundle + "/Contents", bundle + "/Contents/Resources"})
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     const std::string cache = TQPageTableCachePath(bundle, "VelmoranMC");
@@ -185,11 +178,10 @@ TEST_F(ProductPageTables, CacheFileInTheBundleResources) {
             buffer, size);
     };
     const int32_t size = ask(nullptr, 0);
-    EXPECT_EQ(readFile(cache), readFile(VMC_PAGETABLE_FIXTURE) + '\0');
+    EXPECT_EQ(readTextFile(cache), readTextFile(VMC_PAGETABLE_FIXTURE) + '\0');
     EXPECT_EQ(ask(nullptr, 0), size);
     std::vector<char> buffer(static_cast<size_t>(size));
     EXPECT_EQ(ask(buffer.data(), size), size);
-    EXPECT_EQ(std::string(buffer.data()) + '\0', readFile(cache));
+    EXPECT_EQ(std::string(buffer.data()) + '\0', readTextFile(cache));
     EXPECT_EQ(generated, 1);
-    std::system((std::string("rm -rf '") + pattern + "'").c_str());
 }

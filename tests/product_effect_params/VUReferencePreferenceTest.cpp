@@ -2,6 +2,7 @@
 #include <string>
 
 #include "EffectFixture.h"
+#include "framework/effect/TQEffectPreferences.h"
 #include "framework/platform/TQPlatform.h"
 #include "product/effect/VelmoranMCParameters.h"
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "TestUnits.h"
+#include "common/TestHome.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +28,8 @@ struct BundleDescription {
     bool linkBinary = true;
 };
 
-void writeBundle(const fs::path& folder, const std::string& bundleName, const BundleDescription& description) {
+void writeBundle(const fs::path& folder, const std::string& bundleName,
+                 const BundleDescription& description) {
     const fs::path contents = folder / (bundleName + ".component") / "Contents";
     fs::create_directories(contents / "MacOS");
     fs::create_directories(contents / "Resources");
@@ -40,7 +41,8 @@ void writeBundle(const fs::path& folder, const std::string& bundleName, const Bu
           << "<key>manufacturer</key><string>" << description.manufacturer << "</string>\n"
           << "<key>name</key><string>" << description.name << "</string>\n"
           << "<key>version</key><integer>513</integer>\n";
-    if (!description.factory.empty()) plist << "<key>factoryFunction</key><string>" << description.factory << "</string>\n";
+    if (!description.factory.empty())
+        plist << "<key>factoryFunction</key><string>" << description.factory << "</string>\n";
     plist << "</dict></array></dict></plist>\n";
     if (description.linkBinary && description.executable.find('/') == std::string::npos)
         fs::create_symlink(TEST_BUNDLE_BINARY, contents / "MacOS" / description.executable);
@@ -53,7 +55,8 @@ BundleDescription description(const std::string& subtype, const std::string& nam
     return result;
 }
 
-template <typename Change> BundleDescription specWith(const std::string& subtype, Change change) {
+// The plain description of `subtype` with one thing changed: the malformed bundles.
+template <typename Change> BundleDescription descriptionWith(const std::string& subtype, Change change) {
     BundleDescription result = description(subtype);
     change(result);
     return result;
@@ -78,35 +81,25 @@ std::string nameOf(AudioComponent component) {
     return text;
 }
 
-// The user's folder is scanned on the first find: it is prepared before any test runs, in a
-// temporary home.
-struct TemporaryHome {
-    TemporaryHome() {
-        char pattern[] = "/tmp/vmc-registry-test-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
-        root = pattern;
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+// The user's folder is scanned on the first find: it is filled before any test runs, in the
+// test home.
+struct UserFolder {
+    UserFolder() : root(testHome()) {
         const fs::path user = root / "data/Audio/Plug-Ins/Components";
         writeBundle(user, "UserOnly", description("usr1", "user only"));
         writeBundle(user, "Shadowed", description("shd1", "from the user folder"));
     }
-    ~TemporaryHome() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
     fs::path root;
 };
 
-const TemporaryHome temporaryHome;
+const UserFolder userFolder;
 
 } // namespace
 
 TEST(Registry, UserFolderIsScannedOnFirstFind) {
     char folder[1024];
     ASSERT_TRUE(AudioComponentRegistryGetUserFolder(folder, sizeof folder - 1));
-    EXPECT_EQ(fs::path(folder), temporaryHome.root / "data/Audio/Plug-Ins/Components");
+    EXPECT_EQ(fs::path(folder), userFolder.root / "data/Audio/Plug-Ins/Components");
     AudioComponent component = find("usr1");
     ASSERT_NE(component, nullptr);
     EXPECT_EQ(nameOf(component), "user only");
@@ -123,7 +116,7 @@ TEST(Registry, UserFolderIsScannedOnFirstFind) {
 }
 
 TEST(Registry, NamedFoldersComeFirstAndAreScannedOnce) {
-    const fs::path folder = temporaryHome.root / "named";
+    const fs::path folder = userFolder.root / "named";
     writeBundle(folder, "Shadowed", description("shd1", "from the named folder"));
     writeBundle(folder, "Second", description("sec1", "second"));
     EXPECT_EQ(AudioComponentRegistryScanFolder(folder.c_str()), 2u);
@@ -142,12 +135,13 @@ TEST(Registry, NamedFoldersComeFirstAndAreScannedOnce) {
 }
 
 TEST(Registry, MalformedRegistrationsAreSkipped) {
-    const fs::path folder = temporaryHome.root / "malformed";
-    writeBundle(folder, "ShortType", specWith("bad1", [](BundleDescription& s) { s.type = "fx"; }));
+    const fs::path folder = userFolder.root / "malformed";
+    writeBundle(folder, "ShortType", descriptionWith("bad1", [](BundleDescription& s) { s.type = "fx"; }));
     writeBundle(folder, "LongSubtype", description("bad22"));
-    writeBundle(folder, "NoFactory", specWith("bad3", [](BundleDescription& s) { s.factory.clear(); }));
+    writeBundle(folder, "NoFactory",
+                descriptionWith("bad3", [](BundleDescription& s) { s.factory.clear(); }));
     writeBundle(folder, "Escaping",
-                specWith("bad4", [](BundleDescription& s) { s.executable = "../../../bin/sh"; }));
+                descriptionWith("bad4", [](BundleDescription& s) { s.executable = "../../../bin/sh"; }));
     writeBundle(folder, "Good", description("gud1", "good"));
     fs::create_directories(folder / "Broken.component/Contents");
     std::ofstream(folder / "Broken.component/Contents/Info.plist") << "<plist><dict><key>AudioComponents";
@@ -156,14 +150,16 @@ TEST(Registry, MalformedRegistrationsAreSkipped) {
     for (const char* subtype : {"bad1", "bad3", "bad4"})
         EXPECT_EQ(find(subtype), nullptr) << subtype;
     EXPECT_NE(find("gud1"), nullptr);
-    EXPECT_EQ(AudioComponentRegistryScanFolder((temporaryHome.root / "does-not-exist").c_str()), 0u);
+    EXPECT_EQ(AudioComponentRegistryScanFolder((userFolder.root / "does-not-exist").c_str()), 0u);
     EXPECT_EQ(AudioComponentRegistryScanFolder(nullptr), 0u);
 }
 
 TEST(Registry, MissingBinaryOrFactoryFailsTheInstanceNotTheSearch) {
-    const fs::path folder = temporaryHome.root / "unloadable";
-    writeBundle(folder, "NoBinary", specWith("nob1", [](BundleDescription& s) { s.linkBinary = false; }));
-    writeBundle(folder, "WrongFactory", specWith("wfa1", [](BundleDescription& s) { s.factory = "NoSuchFactory"; }));
+    const fs::path folder = userFolder.root / "unloadable";
+    writeBundle(folder, "NoBinary",
+                descriptionWith("nob1", [](BundleDescription& s) { s.linkBinary = false; }));
+    writeBundle(folder, "WrongFactory",
+                descriptionWith("wfa1", [](BundleDescription& s) { s.factory = "NoSuchFactory"; }));
     EXPECT_EQ(AudioComponentRegistryScanFolder(folder.c_str()), 2u);
     AudioComponentInstance instance = nullptr;
     EXPECT_EQ(AudioComponentInstanceNew(find("nob1"), &instance), kAudio_FileNotFoundError);

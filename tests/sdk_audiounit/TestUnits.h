@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "audiounit/UnitProperties.h"
 #include "sdk/audiounit/AudioUnit.h"
 #include "sdk/audiounit/base/AUMIDIEffectBase.h"
 #include "sdk/audiounit/base/AUPlugInDispatch.h"
@@ -61,16 +62,3 @@ struct UnitHandle {
     AudioUnit unit = nullptr;
     OSStatus status = noErr;
 };
-
-template <typename T>
-OSStatus getProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                     T& out) {
-    UInt32 size = sizeof(T);
-    return AudioUnitGetProperty(unit, id, scope, element, &out, &size);
-}
-
-template <typename T>
-OSStatus setProperty(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                     const T& value) {
-    return AudioUnitSetProperty(unit, id, scope, element, &value, sizeof(T));
-}

@@ -1,4 +1,5 @@
-#include "CFTestSupport.h"
+#include "common/TemporaryFolder.h"
+#include "corefoundation/CFTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ std::string pathOf(CFURLRef url) {
 } // namespace
 
 TEST(CFBundle, ReadsTheInfoDictionaryOfAComponentFolder) {
-    TempFolder root;
-    auto bundle = root.path / "Example.component";
+    TemporaryFolder root;
+    auto bundle = root / "Example.component";
     writeTextFile(bundle / "Contents" / "Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>CFBundleIdentifier</key><string>com.corvane.plugins.Example</string>
@@ -41,8 +42,8 @@ TEST(CFBundle, ReadsTheInfoDictionaryOfAComponentFolder) {
 }
 
 TEST(CFBundle, DamagedOrMissingInfoGivesAnEmptyDictionary) {
-    TempFolder root;
-    auto bundle = root.path / "Broken.component";
+    TemporaryFolder root;
+    auto bundle = root / "Broken.component";
     writeTextFile(bundle / "Contents" / "Info.plist", "<plist><dict><key>CFBundleIdentifier</key>");
     CFHolder<CFURLRef> url(urlOf(bundle, true));
     CFHolder<CFBundleRef> b(CFBundleCreate(nullptr, url.get()));
@@ -50,7 +51,7 @@ TEST(CFBundle, DamagedOrMissingInfoGivesAnEmptyDictionary) {
     EXPECT_EQ(CFBundleGetIdentifier(b.get()), nullptr);
     EXPECT_EQ(CFDictionaryGetCount(CFBundleGetInfoDictionary(b.get())), 0);
 
-    CFHolder<CFURLRef> missing(urlOf(root.path / "Missing.component", true));
+    CFHolder<CFURLRef> missing(urlOf(root / "Missing.component", true));
     EXPECT_EQ(CFBundleCreate(nullptr, missing.get()), nullptr);
 }
 
@@ -74,8 +75,8 @@ TEST(CFURL, FileSystemRepresentationFitsOrFails) {
 }
 
 TEST(CFURL, WritesDataToAFile) {
-    TempFolder root;
-    auto target = root.path / "Preset.aupreset";
+    TemporaryFolder root;
+    auto target = root / "Preset.aupreset";
     CFHolder<CFURLRef> url(urlOf(target, false));
     const UInt8 bytes[] = {'h', 'i'};
     CFHolder<CFDataRef> data(CFDataCreate(nullptr, bytes, 2));
@@ -83,7 +84,7 @@ TEST(CFURL, WritesDataToAFile) {
     ASSERT_TRUE(CFURLWriteDataAndPropertiesToResource(url.get(), data.get(), nullptr, &code));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(readTextFile(target), "hi");
-    CFHolder<CFURLRef> nowhere(urlOf(root.path / "no" / "such" / "folder" / "x", false));
+    CFHolder<CFURLRef> nowhere(urlOf(root / "no" / "such" / "folder" / "x", false));
     EXPECT_FALSE(CFURLWriteDataAndPropertiesToResource(nowhere.get(), data.get(), nullptr, &code));
     EXPECT_NE(code, 0);
 }

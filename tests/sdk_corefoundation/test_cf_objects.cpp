@@ -1,4 +1,5 @@
-#include "CFTestSupport.h"
+#include "common/TemporaryFolder.h"
+#include "corefoundation/CFTestHelpers.h"
 
 #include <gtest/gtest.h>
 

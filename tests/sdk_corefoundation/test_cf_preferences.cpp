@@ -1,28 +1,17 @@
-#include "CFTestSupport.h"
-
 #include <gtest/gtest.h>
-
-#include <optional>
 #include <sys/stat.h>
+
+#include "common/ScopedVariable.h"
+#include "common/TemporaryFolder.h"
+#include "corefoundation/CFTestHelpers.h"
 
 namespace {
 
 // Points HOME at a fresh folder (and XDG_CONFIG_HOME nowhere) for one test.
 class CFPreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saveVariable("HOME", savedHome_);
-        saveVariable("XDG_CONFIG_HOME", savedXdg_);
-        setenv("HOME", home_.path.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    void TearDown() override {
-        restoreVariable("HOME", savedHome_);
-        restoreVariable("XDG_CONFIG_HOME", savedXdg_);
-    }
-
     std::filesystem::path file(const char* domain) const {
-        return home_.path / ".config" / (std::string(domain) + ".plist");
+        return home_ / ".config" / (std::string(domain) + ".plist");
     }
 
     static void set(CFStringRef key, CFTypeRef value, CFStringRef domain) {
@@ -35,20 +24,10 @@ protected:
         return CFPreferencesCopyValue(key, domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
     }
 
-    TempFolder home_;
-
-private:
-    static void saveVariable(const char* name, std::optional<std::string>& slot) {
-        const char* value = getenv(name);
-        if (value) slot = value;
-    }
-    static void restoreVariable(const char* name, const std::optional<std::string>& slot) {
-        if (slot)
-            setenv(name, slot->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    std::optional<std::string> savedHome_, savedXdg_;
+    TemporaryFolder home_;
+    // Restored after the test, whatever it set.
+    ScopedVariable homeVariable_{"HOME", home_.path().c_str()};
+    ScopedVariable configVariable_{"XDG_CONFIG_HOME", nullptr};
 };
 
 } // namespace
@@ -115,11 +94,11 @@ TEST_F(CFPreferencesTest, DamagedFileReadsEmptyAndStaysUntouched) {
 }
 
 TEST_F(CFPreferencesTest, ConfigHomeTakesPrecedence) {
-    TempFolder config;
-    setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+    TemporaryFolder config;
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     set(CFSTR("K"), kCFBooleanFalse, CFSTR("com.example.Xdg"));
     ASSERT_TRUE(sync(CFSTR("com.example.Xdg")));
-    EXPECT_TRUE(std::filesystem::exists(config.path / "com.example.Xdg.plist"));
+    EXPECT_TRUE(std::filesystem::exists(config / "com.example.Xdg.plist"));
     EXPECT_FALSE(std::filesystem::exists(file("com.example.Xdg")));
 }
 
@@ -134,7 +113,7 @@ TEST_F(CFPreferencesTest, RefusesDomainsOutsideTheFolderAndOtherUsers) {
     EXPECT_FALSE(
         CFPreferencesSynchronize(CFSTR("com.example.User"), CFSTR("someone"), kCFPreferencesAnyHost));
     std::error_code ignored;
-    EXPECT_TRUE(std::filesystem::is_empty(home_.path, ignored));
+    EXPECT_TRUE(std::filesystem::is_empty(home_.path(), ignored));
 }
 
 TEST_F(CFPreferencesTest, AnyUserSharesTheUserFile) {
@@ -147,8 +126,8 @@ TEST_F(CFPreferencesTest, AnyUserSharesTheUserFile) {
 }
 
 TEST_F(CFPreferencesTest, UnwritableFolderKeepsChangesPending) {
-    TempFolder config;
-    std::filesystem::path blocked = config.path / "blocked";
+    TemporaryFolder config;
+    std::filesystem::path blocked = config / "blocked";
     writeTextFile(blocked, "a file where the folder should be");
     setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
     set(CFSTR("K"), kCFBooleanTrue, CFSTR("com.example.Pending"));

@@ -1,4 +1,5 @@
-#include "CFTestSupport.h"
+#include "common/TemporaryFolder.h"
+#include "corefoundation/CFTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -92,10 +93,8 @@ TEST(CFRunLoop, InvalidateFromAnotherThreadWhileTheLoopRuns) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         CFRunLoopTimerInvalidate(timer.get());
     });
-    // Ends as soon as the timer is gone, well before the ten seconds.
-    auto start = std::chrono::steady_clock::now();
+    // Ends as soon as the timer is gone (finished, not timed out after the ten seconds).
     EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 10.0, false), kCFRunLoopRunFinished);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     other.join();
     int after = counter.fired;
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TemporaryFolder.h"
+#include "common/TemporaryFolder.h"
 #include "tools/velmoranmc/AudioFiles.h"
 
 using namespace velmoranmc;
@@ -45,7 +45,7 @@ TEST(AudioFiles, WriterLeavesNothingBehindUntilCommit) {
     {
         SoundFileWriter writer;
         ToolError error;
-        ASSERT_TRUE(writer.open(path, 2, 48000, error)) << error.message;
+        ASSERT_TRUE(writer.open(path, 2, 48000, "", error)) << error.message;
         ASSERT_TRUE(writer.write(frames.data(), 2, error));
         EXPECT_NE(access(path.c_str(), F_OK), 0); // still under its temporary name
     }
@@ -53,7 +53,7 @@ TEST(AudioFiles, WriterLeavesNothingBehindUntilCommit) {
 
     SoundFileWriter writer;
     ToolError error;
-    ASSERT_TRUE(writer.open(path, 2, 48000, error));
+    ASSERT_TRUE(writer.open(path, 2, 48000, "", error));
     ASSERT_TRUE(writer.write(frames.data(), 2, error));
     ASSERT_TRUE(writer.commit(error)) << error.message;
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.wav"});

@@ -47,18 +47,20 @@ std::string format(const char* pattern, double value) {
 
 // The unit's own parser answers the current value for texts it cannot read.
 ValueTexts mixTexts() {
-    return {[](float v) { return format("%.0f %%", std::floor(100.0 * v + 0.5)); },
+    return {[](float v) { return format("%.0f %%", std::floor(100.0 * static_cast<double>(v) + 0.5)); },
             [](const std::string&) { return std::optional<float>(1.0f); }};
 }
 
 ValueTexts frequencyTexts() {
-    return {[](float v) { return format("%.0f Hz", std::floor(20.0 + 646.0 * v + 0.5)); }, nullptr};
+    return {
+        [](float v) { return format("%.0f Hz", std::floor(20.0 + 646.0 * static_cast<double>(v) + 0.5)); },
+        nullptr};
 }
 
 ValueTexts referenceTexts() {
     auto display = [](float v) {
         if (v <= 1e-6f) return std::string("-oo dB");
-        const double db = 20.0 * std::log10(std::min(1.0f, v));
+        const double db = 20.0 * std::log10(static_cast<double>(std::min(1.0f, v)));
         return format(db > 0.05 ? "+%.1f dB" : "%.1f dB", db);
     };
     auto parse = [](const std::string& text) {
@@ -80,6 +82,8 @@ ValueTexts referenceTexts() {
 
 const ParameterDescription kRatio =
     stepped(6, "DRa1", "Discrete Ratio 1", {"1.2:1", "2:1", "3:1", "4:1", "6:1", "Flood"});
+const ParameterDescription kAttack =
+    stepped(7, "DAt1", "Discrete Attack 1", {"0.1 ms", "0.5 ms", "1 ms", "5 ms", "10 ms", "30 ms"});
 const ParameterDescription kThreshold = stepped(2, "OTh1", "Optical Threshold 1", numbers(24));
 const ParameterDescription kMode = stepped(25, "Link", "Mode", {"Dual Mono", "Stereo"});
 const ParameterDescription kMix = continuous(26, "kMix", "Mix");
@@ -95,34 +99,45 @@ struct ValueCase {
 
 } // namespace
 
-TEST(ResolveValue, TextsWinThenHostNumbers) {
+// VALUE as a user means it: the shown texts with or without unit and spacing, then a number in
+// the unit shown; the host's own numbers only behind "au:".
+TEST(ResolveValue, TextsThenNumbersInTheUnitShownThenHostNumbersWithPrefix) {
     const ValueCase cases[] = {
         {&kRatio, {}, "4:1", 3},
+        {&kRatio, {}, "4 : 1", 3},
         {&kRatio, {}, " flood ", 5},
-        {&kRatio, {}, "2", 2},     // not a text of the ratio: a step index
+        {&kRatio, {}, "2", 1}, // the ratio that shows 2, not step 2
+        {&kRatio, {}, "1.2", 0},
+        {&kRatio, {}, "au:2", 2},
+        {&kAttack, {}, "5", 3}, // "5 ms", not step 5
+        {&kAttack, {}, "5ms", 3},
+        {&kAttack, {}, "5 ms", 3},
+        {&kAttack, {}, "0.5", 1},
+        {&kAttack, {}, "AU:5", 5},
         {&kThreshold, {}, "5", 4}, // the text "5" is step 4
-        {&kThreshold, {}, "0", 0}, // no such text: step index 0
+        {&kThreshold, {}, "au:0", 0},
         {&kMode, {}, "dual mono", 0},
         {&kMode, {}, "DualMono", 0},
-        {&kMode, {}, "1", 1},
+        {&kMode, {}, "au:1", 1},
         {&kMix, mixTexts(), "50", 0.5f},
         {&kMix, mixTexts(), "50 %", 0.5f},
         {&kMix, mixTexts(), "50%", 0.5f},
         {&kMix, mixTexts(), "100", 1.0f},
         {&kMix, mixTexts(), "0", 0.0f},
-        {&kMix, mixTexts(), "1", 0.01f},  // the text "1 %"
-        {&kMix, mixTexts(), "1.0", 1.0f}, // more decimals than shown: the host's number
-        {&kMix, mixTexts(), "0.25", 0.25f},
+        {&kMix, mixTexts(), "1", 0.01f},
+        {&kMix, mixTexts(), "1.0", 0.01f}, // the same number as "1"
+        {&kMix, mixTexts(), "au:0.25", 0.25f},
         {&kFrequency, frequencyTexts(), "90 Hz", 70.0f / 646.0f},
         {&kFrequency, frequencyTexts(), "666", 1.0f},
         {&kFrequency, frequencyTexts(), "20hz", 0.0f},
-        {&kFrequency, frequencyTexts(), "0.5", 0.5f},
+        {&kFrequency, frequencyTexts(), "1e2", 80.0f / 646.0f},
+        {&kFrequency, frequencyTexts(), "au:0.5", 0.5f},
         {&kReference, referenceTexts(), "-12 dB", 0.25118864f},
         {&kReference, referenceTexts(), "-12", 0.25118864f},
         {&kReference, referenceTexts(), "-14,5dB", 0.18836491f},
         {&kReference, referenceTexts(), "-oo", 0.0f},
         {&kReference, referenceTexts(), "0 dB", 1.0f},
-        {&kReference, referenceTexts(), "0.5", 0.5f}, // +0.5 dB is beyond the range: the host's number
+        {&kReference, referenceTexts(), "au:0.5", 0.5f},
     };
     for (const ValueCase& c : cases) {
         float value = -1;
@@ -140,14 +155,22 @@ TEST(ResolveValue, RefusesValuesOutOfRangeAndWithTheWrongUnit) {
         const char* text;
         const char* messagePart;
     } cases[] = {
-        {&kRatio, {}, "7:1", "1.2:1, 2:1, 3:1, 4:1, 6:1, Flood, or a step index from 0 to 5"},
-        {&kRatio, {}, "6", "Discrete Ratio 1 (DRa1)"},
+        {&kRatio, {}, "7:1", "1.2:1, 2:1, 3:1, 4:1, 6:1, Flood (or au:0 to au:5, the step)"},
+        {&kRatio, {}, "5", "Discrete Ratio 1 (DRa1)"},
+        {&kRatio, {}, "au:6", "au: takes a step from 0 to 5"},
+        {&kRatio, {}, "au:1.5", "au: takes a step from 0 to 5"},
+        {&kRatio, {}, "au:x", "not a host value"},
+        {&kAttack, {}, "5 s", "0.1 ms, 0.5 ms"},
         {&kThreshold, {}, "25", "1 to 24"},
+        {&kThreshold, {}, "0", "1 to 24"}, // no longer a step index
         {&kMix, mixTexts(), "150", "0 % to 100 %"},
         {&kMix, mixTexts(), "-1", "out of range"},
         {&kMix, mixTexts(), "50 Hz", "set in %"},
         {&kMix, mixTexts(), "loud", "not a value of Mix"},
-        {&kReference, referenceTexts(), "+3 dB", "-oo dB to 0.0 dB"},
+        {&kMix, mixTexts(), "au:2", "au: takes a number from 0 to 1"},
+        // The range names the lowest level the control really shows, then its "-oo" end.
+        {&kReference, referenceTexts(), "+3 dB", "-120.0 dB to 0.0 dB, or -oo dB"},
+        {&kReference, referenceTexts(), "-130", "-120.0 dB to 0.0 dB, or -oo dB"},
         {&kFrequency, frequencyTexts(), "700 Hz", "20 Hz to 666 Hz"},
     };
     for (const auto& c : cases) {

@@ -19,7 +19,8 @@ Stereo sine(double sampleRate, double seconds, double frequency, double amplitud
     Stereo signal;
     const size_t frames = static_cast<size_t>(seconds * sampleRate);
     for (size_t n = 0; n < frames; ++n) {
-        const float x = static_cast<float>(amplitude * std::sin(2 * kPi * frequency * n / sampleRate));
+        const float x = static_cast<float>(
+            amplitude * std::sin(2 * kPi * frequency * static_cast<double>(n) / sampleRate));
         signal.left.push_back(x);
         signal.right.push_back(x);
     }
@@ -98,5 +99,5 @@ TEST(SignalAnalyser, CountsSamplesBeyondFullScale) {
     const float* channels[2] = {left.data(), right.data()};
     analyser.add(channels, 5);
     EXPECT_EQ(analyser.clippedSamples(), 3);
-    EXPECT_FLOAT_EQ(analyser.peak(), 1.5f);
+    EXPECT_DOUBLE_EQ(analyser.peak(), 1.5);
 }

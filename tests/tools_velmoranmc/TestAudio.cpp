@@ -76,6 +76,7 @@ double largestDifference(const TestAudio& a, const TestAudio& b) {
     double largest = 0;
     for (size_t c = 0; c < a.channels.size(); ++c)
         for (size_t n = 0; n < a.frames(); ++n)
-            largest = std::max(largest, std::fabs(static_cast<double>(a.channels[c][n]) - b.channels[c][n]));
+            largest = std::max(largest, std::fabs(static_cast<double>(a.channels[c][n]) -
+                                                  static_cast<double>(b.channels[c][n])));
     return largest;
 }

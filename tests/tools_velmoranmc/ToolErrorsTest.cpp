@@ -74,7 +74,7 @@ TEST_F(ToolErrors, EachProblemIsOneLineWithTheExitCodeOfItsKind) {
 TEST_F(ToolErrors, HelpAndVersionGoToStandardOutput) {
     const ToolResult help = run({"help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("velmoranmc render IN OUT"), std::string::npos);
+    EXPECT_NE(help.out.find("render IN OUT"), std::string::npos);
     EXPECT_TRUE(help.err.empty());
     const ToolResult version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "TemporaryFolder.h"
 #include "TestAudio.h"
 #include "ToolRunner.h"
+#include "common/TemporaryFolder.h"
 
 // A home folder for one run of the tool, with helpers for files in it.
 class ToolTest : public ::testing::Test {
 protected:
     std::string path(const std::string& name) const { return folder_.path() + "/" + name; }
-    ToolResult run(const std::vector<std::string>& arguments) const {
-        return runTool(folder_.path(), arguments);
+    ToolResult run(const std::vector<std::string>& arguments, const std::string& input = {}) const {
+        return runTool(folder_.path(), arguments, input.empty() ? input : path(input));
     }
     const TemporaryFolder& folder() const { return folder_; }
 
@@ -45,7 +45,7 @@ protected:
         EXPECT_NE(lines[0].find(part), std::string::npos) << "'" << part << "' not in: " << lines[0];
     }
 
-    // The rows of `velmoranmc params`, by identifier: {name, steps, default, current}.
+    // The rows of `velmoranmc params`, by identifier: {name, steps, default, current, values}.
     static std::map<std::string, std::vector<std::string>> parameterTable(const std::string& out) {
         std::map<std::string, std::vector<std::string>> rows;
         const std::vector<std::string> lines = linesOf(out);
@@ -63,9 +63,9 @@ protected:
                 column.push_back(line[k]);
             }
             if (!column.empty()) columns.push_back(column);
-            if (columns.size() == 6)
+            if (columns.size() == 7)
                 rows[columns[1] == "-" ? columns[0] : columns[1]] = {columns[2], columns[3], columns[4],
-                                                                     columns[5]};
+                                                                     columns[5], columns[6]};
         }
         return rows;
     }

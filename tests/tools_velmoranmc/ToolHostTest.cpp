@@ -13,9 +13,10 @@ TEST_F(ToolHost, ListsTheFactoryPresets) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = linesOf(result.out);
     ASSERT_EQ(lines.size(), 31u);
-    EXPECT_EQ(lines[0], "  0  Acc Gtr Discrete Nickel");
-    EXPECT_EQ(lines[21], " 21  Mastering Medium PGM");
-    EXPECT_EQ(lines[30], " 30  Vox Optical Nickel");
+    // Numbered from 1, as the preset files are.
+    EXPECT_EQ(lines[0], "  1  Acc Gtr Discrete Nickel");
+    EXPECT_EQ(lines[21], " 22  Mastering Medium PGM");
+    EXPECT_EQ(lines[30], " 31  Vox Optical Nickel");
 }
 
 TEST_F(ToolHost, ParamsShowsIdentifiersNamesStepsDefaultsAndMeters) {
@@ -27,14 +28,15 @@ TEST_F(ToolHost, ParamsShowsIdentifiersNamesStepsDefaultsAndMeters) {
         const char* key;
         std::vector<std::string> row;
     } rows[] = {
-        {"Bypa", {"Hardwire Bypass", "2", "In", "In"}},
-        {"OTh1", {"Optical Threshold 1", "24", "1", "1"}},
-        {"DRa1", {"Discrete Ratio 1", "6", "3:1", "3:1"}},
-        {"Mtr2", {"Meter Select 2", "3", "Discrete", "Discrete"}},
-        {"Link", {"Mode", "2", "Stereo", "Stereo"}},
-        {"kMix", {"Mix", "cont", "100 %", "100 %"}},
-        {"SCHP", {"Sidechain HP Freq", "cont", "90 Hz", "90 Hz"}},
-        {"Bank", {"Bank", "4", "A", "A"}},
+        {"Bypa", {"Hardwire Bypass", "2", "In", "In", "Out, In"}},
+        {"OTh1", {"Optical Threshold 1", "24", "1", "1", "1 to 24"}},
+        {"DRa1", {"Discrete Ratio 1", "6", "3:1", "3:1", "1.2:1, 2:1, 3:1, 4:1, 6:1, Flood"}},
+        {"Mtr2", {"Meter Select 2", "3", "Discrete", "Discrete", "Optical, Discrete, Output"}},
+        {"Link", {"Mode", "2", "Stereo", "Stereo", "Dual Mono, Stereo"}},
+        {"kMix", {"Mix", "cont", "100 %", "100 %", "0 % to 100 %"}},
+        {"SCHP", {"Sidechain HP Freq", "cont", "90 Hz", "90 Hz", "20 Hz to 666 Hz"}},
+        {"Bank", {"Bank", "4", "A", "A", "A, B, C, D"}},
+        {"VURf", {"VU Reference Level", "cont", "-14.0 dB", "-14.0 dB", "-120.0 dB to 0.0 dB, or -oo dB"}},
     };
     for (const auto& r : rows) {
         ASSERT_TRUE(table.count(r.key)) << r.key << "\n" << result.out;
@@ -47,11 +49,11 @@ TEST_F(ToolHost, ParamsShowsIdentifiersNamesStepsDefaultsAndMeters) {
 
 TEST_F(ToolHost, SetTakesIdentifiersNamesIndicesAndTheTextsShown) {
     const ToolResult result =
-        run({"params",  "--set",   "DRa1=4:1",    "--set",          "Discrete Ratio 2=flood",
-             "--set",   "11=Iron", "--set",       "Link=Dual Mono", "--set",
-             "kMix=50", "--set",   "VURf=-12 dB", "--set",          "OTh1=5",
-             "--set",   "27=0.5",  "--set",       "DAt2=0",         "--set",
-             "mode=1"});
+        run({"params",   "--set",     "DRa1=4:1",    "--set",          "Discrete Ratio 2=flood",
+             "--set",    "11=Iron",   "--set",       "Link=Dual Mono", "--set",
+             "kMix=50",  "--set",     "VURf=-12 dB", "--set",          "OTh1=5",
+             "--set",    "27=au:0.5", "--set",       "DAt2=au:0",      "--set",
+             "mode=au:1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto table = parameterTable(result.out);
     const std::map<std::string, std::string> expected = {
@@ -86,7 +88,8 @@ TEST_F(ToolHost, RefusesUnknownPresetsParametersAndValues) {
          "in.wav",
          2,
          "unknown preset 'Loud And Proud'; 'velmoranmc presets' lists them"},
-        {{"--preset", "31"}, "in.wav", 2, "there is no factory preset number 31; numbers run from 0 to 30"},
+        {{"--preset", "32"}, "in.wav", 2, "there is no factory preset number 32; numbers run from 1 to 31"},
+        {{"--preset", "Buss Hevy"}, "in.wav", 2, "did you mean \"Buss Heavy\"?"},
         {{"--set", "Volume=3"}, "in.wav", 2, "unknown parameter 'Volume'"},
         {{"--set", "DRa1=7:1"}, "in.wav", 2, "'7:1' is not a value of Discrete Ratio 1 (DRa1)"},
         {{"--set", "kMix=150"}, "in.wav", 2, "'150' is out of range for Mix (kMix): it takes 0 % to 100 %"},
@@ -216,7 +219,7 @@ TEST_F(ToolHost, RenderEqualsTheSameRenderDoneInProcess) {
     } cases[] = {
         {2, "Buss Medium", 11, 512},
         {2, "Drums Smashed", 17, 300}, // the last block is a short one
-        {1, "7", 7, 1024},             // Buss Dual Mono, by number, on a mono file
+        {1, "8", 7, 1024},             // Buss Dual Mono, by its listed number, on a mono file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preset);
@@ -243,6 +246,7 @@ TEST_F(ToolHost, ComponentsFolderNamesWhereTheBundleLies) {
     const ToolResult result = run({"info", "--components", "elsewhere"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("Searched: 'elsewhere'"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Bundle: elsewhere/VelmoranMC.component"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Component: Corvane: Velmoran Mastering Compressor"), std::string::npos);
     EXPECT_EQ(run({"presets", "--components", "elsewhere"}).exitCode, 0);
 }

@@ -22,8 +22,15 @@ std::string readAll(const std::string& path) {
 
 } // namespace
 
-ToolResult runTool(const std::string& home, const std::vector<std::string>& arguments) {
-    std::vector<std::string> environment;
+namespace {
+
+struct Launch {
+    std::vector<std::string> argv, environment;
+    std::vector<char*> argvPointers, envPointers;
+};
+
+void prepare(Launch& launch, const std::string& home, const std::vector<std::string>& arguments) {
+    std::vector<std::string>& environment = launch.environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string item = *entry;
         if (item.rfind("HOME=", 0) == 0 || item.rfind("XDG_", 0) == 0) continue;
@@ -35,16 +42,22 @@ ToolResult runTool(const std::string& home, const std::vector<std::string>& argu
     environment.push_back("XDG_CACHE_HOME=" + home + "/.cache");
     environment.push_back("XDG_STATE_HOME=" + home + "/.local/state");
 
-    std::vector<std::string> argv = {VMC_VELMORANMC_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argvPointers, envPointers;
-    for (std::string& item : argv)
-        argvPointers.push_back(item.data());
-    argvPointers.push_back(nullptr);
+    launch.argv = {VMC_VELMORANMC_PATH};
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+    for (std::string& item : launch.argv)
+        launch.argvPointers.push_back(item.data());
+    launch.argvPointers.push_back(nullptr);
     for (std::string& item : environment)
-        envPointers.push_back(item.data());
-    envPointers.push_back(nullptr);
+        launch.envPointers.push_back(item.data());
+    launch.envPointers.push_back(nullptr);
+}
 
+} // namespace
+
+ToolResult runTool(const std::string& home, const std::vector<std::string>& arguments,
+                   const std::string& input) {
+    Launch launch;
+    prepare(launch, home, arguments);
     const std::string outPath = home + "/.tool-stdout", errPath = home + "/.tool-stderr";
     ToolResult result;
     const pid_t child = ::fork();
@@ -52,9 +65,14 @@ ToolResult runTool(const std::string& home, const std::vector<std::string>& argu
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::chdir(home.c_str()) != 0) ::_exit(126);
+        if (!input.empty()) {
+            const int in = ::open(input.c_str(), O_RDONLY);
+            if (in < 0) ::_exit(126);
+            ::dup2(in, STDIN_FILENO);
+        }
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
-        ::execve(argvPointers[0], argvPointers.data(), envPointers.data());
+        ::execve(launch.argvPointers[0], launch.argvPointers.data(), launch.envPointers.data());
         ::_exit(127);
     }
     int status = 0;
@@ -65,6 +83,21 @@ ToolResult runTool(const std::string& home, const std::vector<std::string>& argu
     ::unlink(outPath.c_str());
     ::unlink(errPath.c_str());
     return result;
+}
+
+pid_t startTool(const std::string& home, const std::vector<std::string>& arguments) {
+    Launch launch;
+    prepare(launch, home, arguments);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int nothing = ::open("/dev/null", O_RDWR);
+        if (nothing < 0 || ::chdir(home.c_str()) != 0) ::_exit(126);
+        ::dup2(nothing, STDOUT_FILENO);
+        ::dup2(nothing, STDERR_FILENO);
+        ::execve(launch.argvPointers[0], launch.argvPointers.data(), launch.envPointers.data());
+        ::_exit(127);
+    }
+    return child;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

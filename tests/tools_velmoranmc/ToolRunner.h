@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,11 @@ struct ToolResult {
     std::string err;
 };
 
-ToolResult runTool(const std::string& home, const std::vector<std::string>& arguments);
+// `input`: a file given as standard input (none: the test's own).
+ToolResult runTool(const std::string& home, const std::vector<std::string>& arguments,
+                   const std::string& input = {});
+// Starts the tool without waiting (output discarded); the caller waits for the process.
+pid_t startTool(const std::string& home, const std::vector<std::string>& arguments);
 
 // Lines of a text, without their line feeds.
 std::vector<std::string> linesOf(const std::string& text);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/velmoranmc/OutputFiles.h"
+
 namespace velmoranmc {
 namespace {
 
@@ -135,10 +137,15 @@ SoundFileReader::~SoundFileReader() {
 bool SoundFileReader::open(const std::string& path, const char* role, ToolError& error) {
     path_ = path;
     role_ = role;
-    const std::string reason = unreadableReason(path);
-    if (!reason.empty()) return error.set(kExitInput, "cannot read " + role_ + " '" + path + "': " + reason);
     info_ = SF_INFO{};
-    file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    if (path == "-") {
+        file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE);
+    } else {
+        const std::string reason = unreadableReason(path);
+        if (!reason.empty())
+            return error.set(kExitInput, "cannot read " + role_ + " '" + path + "': " + reason);
+        file_ = sf_open(path.c_str(), SFM_READ, &info_);
+    }
     if (file_ == nullptr)
         return error.set(kExitInput,
                          "cannot read " + role_ + " '" + path + "' as audio: " + sf_strerror(nullptr));
@@ -160,6 +167,27 @@ int64_t SoundFileReader::read(float* interleaved, int64_t frames, ToolError& err
         return -1;
     }
     return got;
+}
+
+bool SoundFileReader::promisesMoreThanItHolds() const {
+    // A stream's header cannot know its length; only files are judged.
+    if (file_ == nullptr || path_ == "-") return false;
+    // libsndfile shortens a data chunk that runs past the end of the file and says so in its log
+    // ("data : 38400 (should be 19912)").
+    std::vector<char> log(16384, 0);
+    sf_command(file_, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size() - 1));
+    const std::string text(log.data());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if ((line.rfind("data", 0) == 0 || line.rfind("SSND", 0) == 0) &&
+            line.find("should be") != std::string::npos)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::string SoundFileReader::describe() const {
@@ -204,47 +232,51 @@ void SoundFileWriter::discard() {
         sf_close(file_);
         file_ = nullptr;
     }
-    if (!temporaryPath_.empty()) {
-        ::unlink(temporaryPath_.c_str());
-        temporaryPath_.clear();
-    }
+    discardTemporary(temporaryPath_);
+    temporaryPath_.clear();
 }
 
-bool SoundFileWriter::open(const std::string& path, int channels, int sampleRate, ToolError& error) {
+bool SoundFileWriter::open(const std::string& path, int channels, int sampleRate,
+                           const std::string& formatName, ToolError& error) {
     int format = 0;
-    if (!formatForExtension(path, channels, sampleRate, format, error)) return false;
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))
-        return error.set(kExitOutput, "cannot write '" + path + "': it is a folder");
-
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".velmoranmc-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    const int fd = ::mkstemp(buffer.data());
-    if (fd < 0) return error.set(kExitOutput, "cannot write '" + path + "': " + systemMessage(errno));
-    temporaryPath_ = buffer.data();
-    // mkstemp makes the file private; give it the permissions a newly created file gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-
+    if (!formatForExtension(formatName.empty() ? path : "." + formatName, channels, sampleRate, format,
+                            error))
+        return false;
     info_ = SF_INFO{};
     info_.channels = channels;
     info_.samplerate = sampleRate;
     info_.format = format;
-    file_ = sf_open_fd(fd, SFM_WRITE, &info_, SF_TRUE);
-    if (file_ == nullptr) {
-        ::close(fd);
-        discard();
-        return error.set(kExitOutput, "cannot write '" + path + "': " + sf_strerror(nullptr));
+    path_ = path;
+    if (path == "-") {
+        toStandardOutput_ = true;
+        file_ = sf_open_fd(STDOUT_FILENO, SFM_WRITE, &info_, SF_FALSE);
+        if (file_ == nullptr) {
+            struct stat out {};
+            const bool pipe = ::fstat(STDOUT_FILENO, &out) == 0 && !S_ISREG(out.st_mode);
+            return error.set(kExitOutput,
+                             pipe ? "cannot stream " + describeFormat(format) +
+                                        " to standard output: the format needs to go back to its header; use "
+                                        "--format flac, ogg or au, or redirect to a file"
+                                  : std::string("cannot write to standard output: ") + sf_strerror(nullptr));
+        }
+    } else {
+        if (!resolveOutputTarget(path, "output", target_, error)) return false;
+        const int fd = createTemporaryBeside(target_, "output", temporaryPath_, error);
+        if (fd < 0) return false;
+        file_ = sf_open_fd(fd, SFM_WRITE, &info_, SF_TRUE);
+        if (file_ == nullptr) {
+            ::close(fd);
+            discard();
+            return error.set(kExitOutput, "cannot write '" + path + "': " + sf_strerror(nullptr));
+        }
     }
     // Integer formats saturate instead of wrapping around for samples beyond full scale.
-    if (isIntegerSubtype(format & SF_FORMAT_SUBMASK)) sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    path_ = path;
+    if (clipsAtFullScale()) sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     return true;
+}
+
+bool SoundFileWriter::clipsAtFullScale() const {
+    return isIntegerSubtype(info_.format & SF_FORMAT_SUBMASK);
 }
 
 bool SoundFileWriter::write(const float* interleaved, int64_t frames, ToolError& error) {
@@ -257,20 +289,17 @@ bool SoundFileWriter::write(const float* interleaved, int64_t frames, ToolError&
 
 bool SoundFileWriter::commit(ToolError& error) {
     if (file_ == nullptr) return error.set(kExitOutput, "output file is not open");
-    sf_write_sync(file_);
+    if (!toStandardOutput_) sf_write_sync(file_);
     const int status = sf_close(file_);
     file_ = nullptr;
     if (status != 0) {
         discard();
         return error.set(kExitOutput, "cannot finish '" + path_ + "': " + sf_error_number(status));
     }
-    if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-        const int code = errno;
-        discard();
-        return error.set(kExitOutput, "cannot write '" + path_ + "': " + systemMessage(code));
-    }
+    if (toStandardOutput_) return true;
+    const bool moved = moveIntoPlace(-1, temporaryPath_, target_, "output", error);
     temporaryPath_.clear();
-    return true;
+    return moved;
 }
 
 } // namespace velmoranmc

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/velmoranmc/OutputFiles.h"
 #include "tools/velmoranmc/ToolError.h"
 
 namespace velmoranmc {
@@ -29,6 +30,8 @@ public:
     int64_t frames() const;
     // Such as "WAV, 24-bit PCM".
     std::string describe() const;
+    // The header declares more audio than the file holds (a cut-off download or copy).
+    bool promisesMoreThanItHolds() const;
 
 private:
     SNDFILE* file_ = nullptr;
@@ -45,7 +48,8 @@ bool formatForExtension(const std::string& path, int channels, int sampleRate, i
 std::string describeFormat(int format);
 
 // Writes a sound file under a temporary name beside the target and moves it into place on
-// commit, so that a failed run leaves no half-written file and never touches the target.
+// commit, so that a failed or interrupted run leaves no half-written file and never touches the
+// target. "-" writes to standard output directly.
 class SoundFileWriter {
 public:
     SoundFileWriter() = default;
@@ -53,10 +57,14 @@ public:
     SoundFileWriter(const SoundFileWriter&) = delete;
     SoundFileWriter& operator=(const SoundFileWriter&) = delete;
 
-    bool open(const std::string& path, int channels, int sampleRate, ToolError& error);
+    // formatName: an extension ("flac") naming the format; empty: the path's own extension.
+    bool open(const std::string& path, int channels, int sampleRate, const std::string& formatName,
+              ToolError& error);
     bool write(const float* interleaved, int64_t frames, ToolError& error);
     bool commit(ToolError& error);
     int format() const { return info_.format; }
+    // Whole-number sample formats: what is written stops at full scale.
+    bool clipsAtFullScale() const;
 
 private:
     void discard();
@@ -65,6 +73,8 @@ private:
     SF_INFO info_{};
     std::string path_;
     std::string temporaryPath_;
+    OutputTarget target_;
+    bool toStandardOutput_ = false;
 };
 
 } // namespace velmoranmc

@@ -1,12 +1,13 @@
 #include "tools/velmoranmc/CommandLine.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace velmoranmc {
 namespace {
 
-enum Option : unsigned {
+enum Option : uint32_t {
     kOptPreset = 1u << 0,
     kOptState = 1u << 1,
     kOptSet = 1u << 2,
@@ -19,52 +20,87 @@ enum Option : unsigned {
     kOptQuick = 1u << 9,
     kOptSeed = 1u << 10,
     kOptCheck = 1u << 11,
+    kOptOutDir = 1u << 12,
+    kOptJobs = 1u << 13,
+    kOptSuffix = 1u << 14,
+    kOptFormat = 1u << 15,
+    kOptPlot = 1u << 16,
+    kOptRate = 1u << 17,
+    kOptCsv = 1u << 18,
+    kOptQuiet = 1u << 19,
+    kOptVerbose = 1u << 20,
+    kOptHelp = 1u << 21,
 };
 
 // Options that take no value.
-constexpr unsigned kFlags = kOptQuick;
+constexpr uint32_t kFlags = kOptQuick | kOptCsv | kOptQuiet | kOptVerbose | kOptHelp;
+// Options every command takes, also before the command's name.
+constexpr uint32_t kGlobal = kOptComponents | kOptQuiet | kOptVerbose | kOptHelp;
+constexpr uint32_t kSettings = kOptPreset | kOptState | kOptSet;
 
 struct SubcommandRule {
     const char* name;
     Subcommand subcommand;
-    unsigned options;
+    uint32_t options;
     size_t minPositionals, maxPositionals;
-    const char* positionalsText;
 };
+
+constexpr size_t kMany = static_cast<size_t>(-1);
 
 constexpr SubcommandRule kSubcommands[] = {
     {"render", Subcommand::Render,
-     kOptPreset | kOptState | kOptSet | kOptKey | kOptBlock | kOptSaveState | kOptComponents, 2, 2, "IN OUT"},
-    {"params", Subcommand::Params, kOptPreset | kOptState | kOptSet | kOptComponents, 0, 0, ""},
-    {"presets", Subcommand::Presets, kOptComponents, 0, 0, ""},
-    {"info", Subcommand::Info, kOptComponents, 0, 0, ""},
-    {"demo", Subcommand::Demo, kOptPreset | kOptBlock | kOptComponents, 0, 1, "[DIR]"},
-    {"screenshot", Subcommand::Screenshot,
-     kOptPreset | kOptState | kOptSet | kOptInput | kOptAt | kOptComponents, 1, 1, "OUT.png"},
-    {"gui", Subcommand::Gui, kOptPreset | kOptState | kOptSet | kOptInput | kOptSaveState | kOptComponents, 0,
-     0, ""},
-    {"validate", Subcommand::Validate, kOptComponents | kOptQuick | kOptSeed | kOptCheck, 0, 0, ""},
+     kSettings | kOptKey | kOptBlock | kOptSaveState | kOptOutDir | kOptJobs | kOptSuffix | kOptFormat |
+         kOptPlot,
+     1, kMany},
+    {"curve", Subcommand::Curve, kSettings | kOptRate | kOptCsv, 1, 1},
+    {"params", Subcommand::Params, kSettings, 0, 0},
+    {"presets", Subcommand::Presets, 0, 0, 0},
+    {"info", Subcommand::Info, 0, 0, 0},
+    {"demo", Subcommand::Demo, kOptPreset | kOptBlock, 0, 1},
+    {"screenshot", Subcommand::Screenshot, kSettings | kOptInput | kOptAt, 1, 1},
+    {"gui", Subcommand::Gui, kSettings | kOptInput | kOptSaveState, 0, 0},
+    {"validate", Subcommand::Validate, kOptQuick | kOptSeed | kOptCheck, 0, 0},
+    {"help", Subcommand::Help, 0, 0, 1},
+    {"version", Subcommand::Version, 0, 0, 0},
 };
 
-struct OptionSpec {
+// An entry of the option table: the long name, the one-letter name (0: none) and the option.
+struct KnownOption {
     const char* name;
+    char letter;
     Option option;
 };
 
-constexpr OptionSpec kOptions[] = {
-    {"preset", kOptPreset},
-    {"state", kOptState},
-    {"set", kOptSet},
-    {"key", kOptKey},
-    {"block", kOptBlock},
-    {"save-state", kOptSaveState},
-    {"components", kOptComponents},
-    {"input", kOptInput},
-    {"at", kOptAt},
-    {"quick", kOptQuick},
-    {"seed", kOptSeed},
-    {"check", kOptCheck},
+constexpr KnownOption kOptions[] = {
+    {"preset", 0, kOptPreset},
+    {"state", 0, kOptState},
+    {"set", 0, kOptSet},
+    {"key", 0, kOptKey},
+    {"block", 0, kOptBlock},
+    {"save-state", 0, kOptSaveState},
+    {"components", 0, kOptComponents},
+    {"input", 0, kOptInput},
+    {"at", 0, kOptAt},
+    {"quick", 0, kOptQuick},
+    {"seed", 0, kOptSeed},
+    {"check", 0, kOptCheck},
+    {"out-dir", 0, kOptOutDir},
+    {"jobs", 'j', kOptJobs},
+    {"suffix", 0, kOptSuffix},
+    {"format", 0, kOptFormat},
+    {"plot", 0, kOptPlot},
+    {"rate", 0, kOptRate},
+    {"csv", 0, kOptCsv},
+    {"quiet", 'q', kOptQuiet},
+    {"verbose", 'v', kOptVerbose},
+    {"help", 'h', kOptHelp},
 };
+
+const KnownOption* findOption(const std::string& name, char letter) {
+    for (const KnownOption& candidate : kOptions)
+        if (letter != 0 ? candidate.letter == letter : name == candidate.name) return &candidate;
+    return nullptr;
+}
 
 // A seed: a whole number from 0 to 2^64 - 1.
 bool parseSeed(const std::string& text, uint64_t& out) {
@@ -78,234 +114,314 @@ bool parseSeed(const std::string& text, uint64_t& out) {
     return true;
 }
 
-bool parseBlockSize(const std::string& text, uint32_t& out) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
-    if (value < 1 || value > kMaxBlockSize) return false;
+// A whole number within [low, high], also written as "1e3" or "512.0".
+bool parseWhole(const std::string& text, uint32_t low, uint32_t high, uint32_t& out) {
+    double value = 0;
+    if (!parseDecimal(text, value) || value != std::floor(value) || value < low || value > high) return false;
     out = static_cast<uint32_t>(value);
     return true;
 }
 
-// Seconds as a plain decimal number ("12", "1.5"), not negative.
-bool parseSeconds(const std::string& text, double& out) {
-    if (text.empty() || text.size() > 32) return false;
-    bool digits = false, point = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            digits = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    if (!digits) return false;
-    out = std::strtod(text.c_str(), nullptr);
-    return out >= 0.0 && out <= 1.0e9;
-}
-
 bool storeOnce(std::optional<std::string>& slot, const std::string& name, const std::string& value,
                ToolError& error) {
-    if (slot) return error.set(kExitUsage, "--" + name + " is given twice");
-    if (value.empty()) return error.set(kExitUsage, "--" + name + " needs a value");
+    if (slot) return error.set(kExitUsage, name + " is given twice");
+    if (value.empty()) return error.set(kExitUsage, name + " needs a value");
     slot = value;
     return true;
 }
 
-} // namespace
+template <typename T>
+bool checkOnce(const std::optional<T>& slot, const std::string& name, ToolError& error) {
+    return slot ? error.set(kExitUsage, name + " is given twice") : true;
+}
 
-bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& out, ToolError& error) {
-    out = CommandLine{};
-    if (arguments.empty()) return error.set(kExitUsage, "no command given; try 'velmoranmc help'");
-    const std::string& first = arguments[0];
-    if (first == "help" || first == "--help" || first == "-h") {
-        out.subcommand = Subcommand::Help;
-        return true;
-    }
-    if (first == "--version" || first == "version") {
-        out.subcommand = Subcommand::Version;
-        return true;
-    }
-    const SubcommandRule* rule = nullptr;
-    for (const SubcommandRule& candidate : kSubcommands)
-        if (first == candidate.name) rule = &candidate;
-    if (rule == nullptr)
-        return error.set(
-            kExitUsage,
-            "unknown command '" + first +
-                "'; the commands are render, params, presets, info, demo, screenshot, gui and validate");
-    out.subcommand = rule->subcommand;
+// A known option, as in "--save-state --components DIR"; "-mc" as a suffix is a value.
+bool looksLikeOption(const std::string& text) {
+    if (text.compare(0, 2, "--") == 0) return findOption(text.substr(2, text.find('=') - 2), 0) != nullptr;
+    return text.size() == 2 && text[0] == '-' && findOption({}, text[1]) != nullptr;
+}
 
-    bool optionsEnded = false;
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
-            if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
-                return error.set(kExitUsage, "unknown option '" + argument + "' for " + rule->name);
-            out.positionals.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "--help") {
-            out = CommandLine{};
-            out.subcommand = Subcommand::Help;
-            return true;
-        }
-        std::string name = argument.substr(2);
-        std::optional<std::string> value;
+class Parser {
+public:
+    Parser(const std::vector<std::string>& arguments, CommandLine& out, ToolError& error)
+        : arguments_(arguments), out_(out), error_(error) {}
+
+    bool run();
+
+private:
+    bool readOption(size_t& i, const SubcommandRule* rule);
+    bool store(Option option, const std::string& shown, const std::string& value);
+    bool checkPositionals(const SubcommandRule& rule);
+    bool checkCombinations();
+
+    const std::vector<std::string>& arguments_;
+    CommandLine& out_;
+    ToolError& error_;
+    bool help_ = false;
+};
+
+bool Parser::readOption(size_t& i, const SubcommandRule* rule) {
+    const std::string& argument = arguments_[i];
+    std::string name;
+    char letter = 0;
+    std::optional<std::string> value;
+    if (argument.compare(0, 2, "--") == 0) {
+        name = argument.substr(2);
         const size_t equals = name.find('=');
         if (equals != std::string::npos) {
             value = name.substr(equals + 1);
             name.resize(equals);
         }
-        const OptionSpec* option = nullptr;
-        for (const OptionSpec& candidate : kOptions)
-            if (name == candidate.name) option = &candidate;
-        if (option == nullptr || (rule->options & option->option) == 0)
-            return error.set(kExitUsage, "unknown option '--" + name + "' for " + rule->name);
-        if ((option->option & kFlags) != 0) {
-            if (value) return error.set(kExitUsage, "--" + name + " takes no value");
-            value = "";
-        } else if (!value) {
-            if (i + 1 >= arguments.size()) return error.set(kExitUsage, "--" + name + " needs a value");
-            value = arguments[++i];
-        }
-        switch (option->option) {
-        case kOptPreset:
-            if (!storeOnce(out.preset, name, *value, error)) return false;
-            break;
-        case kOptState:
-            if (!storeOnce(out.stateFile, name, *value, error)) return false;
-            break;
-        case kOptSaveState:
-            if (!storeOnce(out.saveStateFile, name, *value, error)) return false;
-            break;
-        case kOptKey:
-            if (!storeOnce(out.keyFile, name, *value, error)) return false;
-            break;
-        case kOptComponents:
-            if (!storeOnce(out.componentsFolder, name, *value, error)) return false;
-            break;
-        case kOptInput:
-            if (!storeOnce(out.inputFile, name, *value, error)) return false;
-            break;
-        case kOptAt: {
-            double seconds = 0.0;
-            if (out.atSeconds) return error.set(kExitUsage, "--at is given twice");
-            if (!parseSeconds(*value, seconds))
-                return error.set(kExitUsage,
-                                 "--at takes a time in seconds (such as 12 or 1.5), not '" + *value + "'");
-            out.atSeconds = seconds;
-            break;
-        }
-        case kOptBlock:
-            if (!parseBlockSize(*value, out.blockSize))
-                return error.set(kExitUsage, "--block takes a whole number of frames from 1 to " +
-                                                 std::to_string(kMaxBlockSize) + ", not '" + *value + "'");
-            break;
-        case kOptQuick:
-            out.quick = true;
-            break;
-        case kOptSeed: {
-            uint64_t seed = 0;
-            if (out.seed) return error.set(kExitUsage, "--seed is given twice");
-            if (!parseSeed(*value, seed))
-                return error.set(kExitUsage,
-                                 "--seed takes a whole number from 0 to 18446744073709551615, not '" +
-                                     *value + "'");
-            out.seed = seed;
-            break;
-        }
-        case kOptCheck:
-            if (!storeOnce(out.check, name, *value, error)) return false;
-            break;
-        case kOptSet:
-            if (value->find('=') == std::string::npos || value->front() == '=')
-                return error.set(kExitUsage, "--set takes PARAM=VALUE, not '" + *value + "'");
-            out.settings.push_back(*value);
-            break;
-        }
+    } else {
+        letter = argument[1];
+        if (argument.size() > 2) value = argument.substr(2); // "-j4"
     }
-    if (out.positionals.size() < rule->minPositionals || out.positionals.size() > rule->maxPositionals) {
-        std::string expected = std::string("velmoranmc ") + rule->name;
-        if (rule->positionalsText[0] != 0) expected += std::string(" ") + rule->positionalsText;
-        return error.set(kExitUsage, out.positionals.size() < rule->minPositionals
-                                         ? "missing arguments; usage: " + expected + " [options]"
-                                         : "too many arguments; usage: " + expected + " [options]");
+    const KnownOption* option = findOption(name, letter);
+    const std::string shown = letter != 0 ? std::string("-") + letter : "--" + name;
+    const std::string where = rule != nullptr ? std::string(" for ") + rule->name : std::string();
+    if (option == nullptr) return error_.set(kExitUsage, "unknown option '" + argument + "'" + where);
+    const uint32_t allowed = rule != nullptr ? rule->options | kGlobal : kGlobal;
+    if ((allowed & option->option) == 0)
+        return error_.set(kExitUsage, rule != nullptr ? "unknown option '" + shown + "'" + where
+                                                      : shown + " comes after the command's name");
+    if ((option->option & kFlags) != 0) {
+        if (value) return error_.set(kExitUsage, shown + " takes no value");
+        value = "";
+    } else if (!value) {
+        if (i + 1 >= arguments_.size()) return error_.set(kExitUsage, shown + " needs a value");
+        const std::string& next = arguments_[i + 1];
+        // "--save-state --components DIR" forgot the file name; it must not swallow the option.
+        if (looksLikeOption(next))
+            return error_.set(kExitUsage, shown + " needs a value, but '" + next + "' is an option (write " +
+                                              shown + "=" + next + " if it is meant as the value)");
+        value = next;
+        ++i;
     }
-    if (out.atSeconds && !out.inputFile)
-        return error.set(kExitUsage, "--at names a moment of the --input file; give --input FILE as well");
-    if (out.preset && out.stateFile)
-        return error.set(kExitUsage, "--preset and --state each set the whole state; give only one of them");
+    return store(option->option, shown, *value);
+}
+
+bool Parser::store(Option option, const std::string& shown, const std::string& value) {
+    switch (option) {
+    case kOptPreset:
+        return storeOnce(out_.preset, shown, value, error_);
+    case kOptState:
+        return storeOnce(out_.stateFile, shown, value, error_);
+    case kOptSaveState:
+        return storeOnce(out_.saveStateFile, shown, value, error_);
+    case kOptKey:
+        return storeOnce(out_.keyFile, shown, value, error_);
+    case kOptComponents:
+        return storeOnce(out_.componentsFolder, shown, value, error_);
+    case kOptInput:
+        return storeOnce(out_.inputFile, shown, value, error_);
+    case kOptCheck:
+        return storeOnce(out_.check, shown, value, error_);
+    case kOptOutDir:
+        return storeOnce(out_.outDir, shown, value, error_);
+    case kOptPlot:
+        return storeOnce(out_.plotFile, shown, value, error_);
+    case kOptSuffix:
+        if (value.find('/') != std::string::npos)
+            return error_.set(kExitUsage, "--suffix is added to file names; it cannot hold '/'");
+        return storeOnce(out_.suffix, shown, value, error_);
+    case kOptFormat: {
+        std::string lower;
+        for (char c : value.substr(value.size() > 0 && value[0] == '.' ? 1 : 0))
+            lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        return storeOnce(out_.format, shown, lower, error_);
+    }
+    case kOptAt: {
+        double seconds = 0.0;
+        if (!checkOnce(out_.atSeconds, shown, error_)) return false;
+        if (!parseDecimal(value, seconds) || seconds < 0.0 || seconds > 1.0e9)
+            return error_.set(kExitUsage,
+                              "--at takes a time in seconds (such as 12 or 1.5), not '" + value + "'");
+        out_.atSeconds = seconds;
+        return true;
+    }
+    case kOptRate: {
+        double rate = 0.0;
+        if (!checkOnce(out_.rate, shown, error_)) return false;
+        if (!parseDecimal(value, rate) || rate < 8000.0 || rate > 384000.0)
+            return error_.set(kExitUsage,
+                              "--rate takes a sample rate from 8000 to 384000 Hz, not '" + value + "'");
+        out_.rate = rate;
+        return true;
+    }
+    case kOptBlock: {
+        uint32_t frames = 0;
+        if (!checkOnce(out_.blockSize, shown, error_)) return false;
+        if (!parseWhole(value, 1, kMaxBlockSize, frames))
+            return error_.set(kExitUsage, "--block takes a whole number of frames from 1 to " +
+                                              std::to_string(kMaxBlockSize) + ", not '" + value + "'");
+        out_.blockSize = frames;
+        return true;
+    }
+    case kOptJobs: {
+        uint32_t jobs = 0;
+        if (!checkOnce(out_.jobs, shown, error_)) return false;
+        if (!parseWhole(value, 1, kMaxJobs, jobs))
+            return error_.set(kExitUsage, shown + " takes how many files to render at a time, from 1 to " +
+                                              std::to_string(kMaxJobs) + ", not '" + value + "'");
+        out_.jobs = jobs;
+        return true;
+    }
+    case kOptSeed: {
+        uint64_t seed = 0;
+        if (!checkOnce(out_.seed, shown, error_)) return false;
+        if (!parseSeed(value, seed))
+            return error_.set(kExitUsage,
+                              "--seed takes a whole number from 0 to 18446744073709551615, not '" + value +
+                                  "'");
+        out_.seed = seed;
+        return true;
+    }
+    case kOptSet:
+        if (value.find('=') == std::string::npos || value.front() == '=')
+            return error_.set(kExitUsage, "--set takes PARAM=VALUE, not '" + value + "'");
+        out_.settings.push_back(value);
+        return true;
+    case kOptQuick:
+        out_.quick = true;
+        return true;
+    case kOptCsv:
+        out_.csv = true;
+        return true;
+    case kOptQuiet:
+    case kOptVerbose: {
+        const Verbosity wanted = option == kOptQuiet ? Verbosity::Quiet : Verbosity::Verbose;
+        if (out_.verbosity != Verbosity::Normal && out_.verbosity != wanted)
+            return error_.set(kExitUsage, "-q and -v ask for opposite things; give one of them");
+        out_.verbosity = wanted;
+        return true;
+    }
+    case kOptHelp:
+        help_ = true;
+        return true;
+    }
+    return error_.set(kExitUsage, "unknown option '" + shown + "'");
+}
+
+bool Parser::checkPositionals(const SubcommandRule& rule) {
+    const size_t count = out_.positionals.size();
+    std::string usage = std::string("usage: velmoranmc ") + rule.name;
+    switch (rule.subcommand) {
+    case Subcommand::Render:
+        if (!out_.outDir && count != 2)
+            return error_.set(kExitUsage,
+                              std::string(count < 2 ? "missing arguments" : "too many arguments") +
+                                  "; usage: velmoranmc render IN OUT [options], or "
+                                  "velmoranmc render IN... --out-dir DIR [options]");
+        return true;
+    case Subcommand::Curve:
+    case Subcommand::Screenshot:
+        usage += " OUT.png";
+        break;
+    case Subcommand::Demo:
+        usage += " [DIR]";
+        break;
+    case Subcommand::Help:
+        usage += " [COMMAND]";
+        break;
+    default:
+        break;
+    }
+    if (count < rule.minPositionals || count > rule.maxPositionals)
+        return error_.set(
+            kExitUsage,
+            std::string(count < rule.minPositionals ? "missing arguments" : "too many arguments") + "; " +
+                usage + " [options] ('velmoranmc help " + rule.name + "' explains them)");
     return true;
 }
 
-const char* usageText() {
-    return "velmoranmc: the command-line host of the Velmoran Mastering Compressor Audio Unit.\n"
-           "\n"
-           "usage:\n"
-           "  velmoranmc render IN OUT [--preset NAME|NUMBER] [--state FILE.aupreset]\n"
-           "                    [--set PARAM=VALUE ...] [--key KEYFILE] [--block N]\n"
-           "                    [--save-state FILE.aupreset]\n"
-           "  velmoranmc params [--preset NAME|NUMBER] [--state FILE.aupreset] [--set PARAM=VALUE ...]\n"
-           "  velmoranmc presets\n"
-           "  velmoranmc info\n"
-           "  velmoranmc demo [DIR] [--preset NAME|NUMBER] [--block N]\n"
-           "  velmoranmc screenshot OUT.png [--preset NAME|NUMBER] [--state FILE.aupreset]\n"
-           "                    [--set PARAM=VALUE ...] [--input FILE [--at SECONDS]]\n"
-           "  velmoranmc gui [--preset NAME|NUMBER] [--state FILE.aupreset] [--set PARAM=VALUE ...]\n"
-           "                    [--input FILE] [--save-state FILE.aupreset]\n"
-           "  velmoranmc validate [--quick] [--seed N] [--check NAME]\n"
-           "Every command takes --components DIR: the folder holding VelmoranMC.component\n"
-           "(default: the bundle of this build, then the user's Audio/Plug-Ins/Components).\n"
-           "\n"
-           "render  processes IN (any file libsndfile reads; mono or stereo) block by block at its\n"
-           "        sample rate and writes OUT in the format its extension names (.wav: 32-bit float;\n"
-           "        .flac, .aiff: 24-bit; .ogg, .opus, .mp3, .caf, .w64, .rf64). OUT never replaces IN.\n"
-           "        --key feeds KEYFILE (same sample rate, not longer than IN; shorter is padded with\n"
-           "        silence) to the key input and switches Key In on unless --set names it.\n"
-           "        --state loads a saved state, --preset a factory preset (number or name, see\n"
-           "        'velmoranmc presets'), then every --set applies in order. --block sets the frames per\n"
-           "        render call (default 512, at most 8192). --save-state writes the state used.\n"
-           "        The summary gives peak (dBFS) and loudness in and out, the largest gain reduction\n"
-           "        of each meter and the samples above full scale. Loudness is the K-weighted, gated\n"
-           "        integrated loudness of the broadcast standard, in LUFS.\n"
-           "params  lists index, identifier, name, steps, default and current value of each parameter.\n"
-           "presets lists the factory presets.\n"
-           "info    prints the component registration and the plug-in information report.\n"
-           "demo    synthesises a few seconds of drums, bass and pad, renders them through a factory\n"
-           "        preset (\"Buss Heavy\" unless --preset says otherwise) and writes demo-input.wav and\n"
-           "        demo-output.wav into DIR (default ./velmoranmc-demo).\n"
-           "screenshot draws the whole panel (toolbar, panel, information bar) into OUT.png at two\n"
-           "        pixels per point; no X server is needed. --input first renders FILE through the\n"
-           "        unit up to --at SECONDS (default: its end), so that meters and lamps show that\n"
-           "        moment; a mono FILE gives the mono panel.\n"
-           "gui     opens the panel in a window on the X display (DISPLAY), as a host does. --input\n"
-           "        plays FILE through the unit in a loop at real-time pace (nothing is heard), so the\n"
-           "        meters move. Closing the window, Ctrl-C or SIGTERM ends it; --save-state then\n"
-           "        writes the state the panel left.\n"
-           "validate opens the component as a host does and checks the plug-in contract: opening and\n"
-           "        closing, parameters, every sample rate and block size, random block sizes against one\n"
-           "        block, format changes, random automation, subnormals and NaN bursts, clicks in\n"
-           "        parameter sweeps, bypass and in-place rendering, state and presets, MIDI junk, channel\n"
-           "        layouts, no allocation or wait on the render thread, and the editor opened while\n"
-           "        rendering. One line per check, then \"N passed, M failed\"; exit status 1 when any\n"
-           "        failed, with the command that reruns it. --quick samples the long checks (well under\n"
-           "        a minute), --seed repeats the random parts, --check runs one check. The render-thread\n"
-           "        check runs under the interposer this build made (VMC_RENDER_COUNTERS names another).\n"
-           "\n"
-           "PARAM is an identifier (DRa1, kMix), an index (0-30) or a name (\"Discrete Ratio 1\").\n"
-           "VALUE is one of the texts the parameter shows (4:1, Iron, \"Dual Mono\", \"-12 dB\", 50 %)\n"
-           "or, when no text matches, the number an Audio Unit host uses: the step index (0, 1, ...)\n"
-           "of a switch, the value from 0 to 1 of a continuous control.\n"
-           "\n"
-           "exit status: 0 done, 1 the unit failed or no window could be opened, 2 command line\n"
-           "(syntax, unknown preset or parameter, value out of range), 3 input file, 4 component not\n"
-           "found, 5 output file.\n";
+bool Parser::checkCombinations() {
+    if (out_.atSeconds && !out_.inputFile)
+        return error_.set(kExitUsage, "--at names a moment of the --input file; give --input FILE as well");
+    if (out_.preset && out_.stateFile)
+        return error_.set(kExitUsage, "--preset and --state each set the whole state; give only one of them");
+    if (!out_.outDir && (out_.jobs || out_.suffix))
+        return error_.set(kExitUsage, std::string(out_.jobs ? "-j" : "--suffix") +
+                                          " applies to batches; give --out-dir DIR as well");
+    if (out_.outDir && out_.plotFile)
+        return error_.set(kExitUsage, "--plot draws one render; render one file (IN OUT) to plot it");
+    return true;
+}
+
+bool Parser::run() {
+    out_ = CommandLine{};
+    const SubcommandRule* rule = nullptr;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments_.size(); ++i) {
+        const std::string& argument = arguments_[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            // Before the command's name only global options and --version make sense.
+            if (rule == nullptr && argument == "--version") {
+                out_.subcommand = Subcommand::Version;
+                return true;
+            }
+            if (!readOption(i, rule)) return false;
+            continue;
+        }
+        if (rule == nullptr) {
+            for (const SubcommandRule& candidate : kSubcommands)
+                if (argument == candidate.name) rule = &candidate;
+            if (rule == nullptr)
+                return error_.set(kExitUsage, "unknown command '" + argument +
+                                                  "'; the commands are render, curve, params, presets, info, "
+                                                  "demo, screenshot, gui and validate ('velmoranmc help')");
+            out_.subcommand = rule->subcommand;
+            continue;
+        }
+        out_.positionals.push_back(argument);
+    }
+    if (rule == nullptr) {
+        if (help_) {
+            out_.subcommand = Subcommand::Help;
+            return true;
+        }
+        return error_.set(kExitUsage, "no command given; try 'velmoranmc help'");
+    }
+    if (help_ || rule->subcommand == Subcommand::Help) {
+        const std::optional<std::string> topic =
+            rule->subcommand == Subcommand::Help
+                ? (out_.positionals.empty() ? std::nullopt : std::optional<std::string>(out_.positionals[0]))
+                : std::optional<std::string>(rule->name);
+        if (out_.positionals.size() > 1 && rule->subcommand == Subcommand::Help)
+            return error_.set(kExitUsage, "help takes one command's name");
+        if (topic && commandHelpText(*topic) == nullptr)
+            return error_.set(kExitUsage,
+                              "no help for '" + *topic + "'; 'velmoranmc help' lists the commands");
+        const Verbosity verbosity = out_.verbosity;
+        out_ = CommandLine{};
+        out_.subcommand = Subcommand::Help;
+        out_.helpTopic = topic;
+        out_.verbosity = verbosity;
+        return true;
+    }
+    return checkPositionals(*rule) && checkCombinations();
+}
+
+} // namespace
+
+bool parseDecimal(const std::string& text, double& out) {
+    if (text.empty() || text.size() > 64) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& out, ToolError& error) {
+    return Parser(arguments, out, error).run();
 }
 
 } // namespace velmoranmc

@@ -42,7 +42,7 @@ bool runDemo(const std::optional<std::string>& folder, const std::optional<std::
     const DemoProgramme programme = synthesiseDemoProgramme();
     {
         SoundFileWriter writer;
-        if (!writer.open(inputPath, 2, static_cast<int>(programme.sampleRate), error)) return false;
+        if (!writer.open(inputPath, 2, static_cast<int>(programme.sampleRate), "", error)) return false;
         std::vector<float> interleaved(programme.left.size() * 2);
         for (size_t n = 0; n < programme.left.size(); ++n) {
             interleaved[2 * n] = programme.left[n];

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "tools/velmoranmc/UnitHost.h"
+
 namespace velmoranmc {
 
-// The plug-in information report ("Plugin Info") as the product shows it inside this host:
-// host velmoranmc, Audio Unit format, 44100 Hz, 512 frames, 2 in / 2 out.
-std::string pluginInfoReport();
+// The plug-in information report ("Plugin Info") of the open unit, as the unit itself makes it in
+// this host; a line saying why when the unit gives none.
+std::string pluginInfoReport(UnitHost& host);
 
 } // namespace velmoranmc

@@ -34,16 +34,20 @@ bool runParams(const std::optional<std::string>& componentsFolder, const Setting
     if (!resolveSettings(host, parameters, settings, resolved, error)) return false;
     if (!applySettings(host, parameters, settings, resolved, error)) return false;
 
-    std::printf("%5s  %-4s  %-22s  %-5s  %-12s  %s\n", "index", "id", "name", "steps", "default", "current");
+    std::printf("%5s  %-4s  %-22s  %-5s  %-10s  %-10s  %s\n", "index", "id", "name", "steps", "default",
+                "current", "values");
     for (const ParameterDescription& parameter : parameters) {
         const std::string steps =
             parameter.meter ? "meter" : (parameter.steps >= 2 ? std::to_string(parameter.steps) : "cont");
         const std::string defaultText =
             parameter.meter ? "-" : host.displayText(parameter.id, parameter.defaultValue);
         const std::string current = host.displayText(parameter.id, host.parameterValue(parameter.id));
-        std::printf("%5u  %-4s  %-22s  %-5s  %-12s  %s\n", parameter.id,
+        const std::string values = parameter.meter        ? "read-only"
+                                   : parameter.steps >= 2 ? describeValueTexts(parameter.valueTexts)
+                                                          : describeRange(host.valueTexts(parameter.id));
+        std::printf("%5u  %-4s  %-22s  %-5s  %-10s  %-10s  %s\n", parameter.id,
                     parameter.identifier.empty() ? "-" : parameter.identifier.c_str(), parameter.name.c_str(),
-                    steps.c_str(), defaultText.c_str(), current.c_str());
+                    steps.c_str(), defaultText.c_str(), current.c_str(), values.c_str());
     }
     return true;
 }
@@ -54,7 +58,7 @@ bool runPresets(const std::optional<std::string>& componentsFolder, ToolError& e
     std::vector<FactoryPreset> presets;
     if (!host.factoryPresets(presets, error)) return false;
     for (const FactoryPreset& preset : presets)
-        std::printf("%3d  %s\n", preset.number, preset.name.c_str());
+        std::printf("%3d  %s\n", preset.number + 1, preset.name.c_str()); // as the preset files number them
     return true;
 }
 
@@ -67,6 +71,7 @@ bool runInfo(const std::optional<std::string>& componentsFolder, ToolError& erro
                 codeText(description.componentType).c_str(), codeText(description.componentSubType).c_str(),
                 codeText(description.componentManufacturer).c_str(),
                 versionText(host.componentVersion()).c_str());
+    std::printf("Bundle: %s\n", host.componentPath().empty() ? "-" : host.componentPath().c_str());
     std::printf("Searched: %s\n", host.searchedFolders().c_str());
     std::string channels;
     for (const AUChannelInfo& pair : host.supportedChannels()) {
@@ -84,7 +89,7 @@ bool runInfo(const std::optional<std::string>& componentsFolder, ToolError& erro
     std::vector<FactoryPreset> presets;
     ToolError ignored;
     if (host.factoryPresets(presets, ignored)) std::printf("Factory presets: %zu\n", presets.size());
-    std::printf("\n%s\n", pluginInfoReport().c_str());
+    std::printf("\n%s\n", pluginInfoReport(host).c_str());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/velmoranmc/ParameterModel.h"
 
+#include "tools/velmoranmc/CommandLine.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -51,6 +53,12 @@ struct NumberText {
 NumberText readNumberText(const std::string& raw) {
     NumberText out;
     const std::string text = trimmed(raw);
+    double plain = 0;
+    if (text.find_first_of("eE") != std::string::npos && parseDecimal(text, plain)) { // "1e3"
+        out.ok = true;
+        out.value = plain;
+        return out;
+    }
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -95,13 +103,6 @@ double roundTo(double value, int decimals) {
     return std::round(value * scale) / scale;
 }
 
-std::string formatHostRange(const ParameterDescription& parameter) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g to %g", static_cast<double>(parameter.minValue),
-                  static_cast<double>(parameter.maxValue));
-    return text;
-}
-
 // Host values of a continuous control whose display text reads `target` (at the display's
 // precision), found by bisection on the displayed number, which grows with the value.
 std::optional<float> searchDisplayed(const ValueTexts& texts, double target, int decimals) {
@@ -136,20 +137,94 @@ std::optional<float> searchDisplayed(const ValueTexts& texts, double target, int
     return 0.5f * (first + beyond);
 }
 
-bool parseStepIndex(const std::string& text, uint32_t steps, uint32_t& out) {
-    const std::string value = trimmed(text);
-    if (value.empty() || value.size() > 6) return false;
-    uint32_t number = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (number >= steps) return false;
-    out = number;
+// "au:0.5", "AU:2": the Audio Unit host's own number.
+bool readHostNumber(const std::string& text, std::optional<double>& out) {
+    if (text.size() < 3 || normalised(text.substr(0, 3)) != "au:") return false;
+    double value = 0;
+    if (parseDecimal(trimmed(text.substr(3)), value)) out = value;
     return true;
 }
 
+std::string formatNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// The lowest display text with a finite number, for ranges whose bottom reads "-oo".
+std::string lowestFiniteText(const ValueTexts& texts) {
+    auto finite = [&](float v) {
+        const NumberText number = readNumberText(texts.display(v));
+        return number.ok && std::isfinite(number.value);
+    };
+    if (finite(0.0f) || !finite(1.0f)) return texts.display(0.0f);
+    float lo = 0.0f, hi = 1.0f;
+    for (int i = 0; i < 60; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        if (mid <= lo || mid >= hi) break;
+        (finite(mid) ? hi : lo) = mid;
+    }
+    return texts.display(hi);
+}
+
+bool resolveHostNumber(const ParameterDescription& parameter, const std::string& text,
+                       const std::optional<double>& number, float& hostValue, ToolError& error) {
+    const std::string label = parameterLabel(parameter);
+    const bool stepped = parameter.steps >= 2;
+    const double low = stepped ? 0.0 : static_cast<double>(parameter.minValue);
+    const double high = stepped ? parameter.steps - 1.0 : static_cast<double>(parameter.maxValue);
+    if (number && *number >= low && *number <= high && (!stepped || *number == std::floor(*number))) {
+        hostValue = static_cast<float>(*number);
+        return true;
+    }
+    return error.set(kExitUsage,
+                     "'" + text + "' is not a host value of " + label + ": au: takes " +
+                         (stepped ? "a step from 0 to " + std::to_string(parameter.steps - 1)
+                                  : "a number from " + formatNumber(low) + " to " + formatNumber(high)));
+}
+
+bool resolveStep(const ParameterDescription& parameter, const std::string& text, float& hostValue,
+                 ToolError& error) {
+    const std::string wanted = normalised(text);
+    for (size_t k = 0; k < parameter.valueTexts.size(); ++k)
+        if (normalised(parameter.valueTexts[k]) == wanted) {
+            hostValue = static_cast<float>(k);
+            return true;
+        }
+    // "5" and "5ms" for "5 ms", "4" for "4:1": the number a text shows, with its unit or without.
+    const NumberText user = readNumberText(text);
+    std::optional<size_t> match;
+    bool ambiguous = false;
+    if (user.ok && std::isfinite(user.value))
+        for (size_t k = 0; k < parameter.valueTexts.size(); ++k) {
+            const NumberText shown = readNumberText(parameter.valueTexts[k]);
+            if (!shown.ok || !std::isfinite(shown.value)) continue;
+            const bool unitFits = user.unit.empty() || normalised(user.unit) == normalised(shown.unit);
+            if (!unitFits || std::fabs(user.value - shown.value) > 1e-9 * (1.0 + std::fabs(shown.value)))
+                continue;
+            ambiguous = ambiguous || match.has_value();
+            match = k;
+        }
+    const std::string label = parameterLabel(parameter);
+    if (match && !ambiguous) {
+        hostValue = static_cast<float>(*match);
+        return true;
+    }
+    if (ambiguous)
+        return error.set(kExitUsage, "'" + text + "' fits more than one value of " + label + " (" +
+                                         describeValueTexts(parameter.valueTexts) + "); give the whole text");
+    return error.set(kExitUsage, "'" + text + "' is not a value of " + label + "; it takes " +
+                                     describeValueTexts(parameter.valueTexts) + " (or au:0 to au:" +
+                                     std::to_string(parameter.steps - 1) + ", the step)");
+}
+
 } // namespace
+
+std::string describeRange(const ValueTexts& texts) {
+    const std::string atMin = texts.display(0.0f), atMax = texts.display(1.0f);
+    const std::string lowest = lowestFiniteText(texts);
+    return lowest + " to " + atMax + (lowest != atMin ? ", or " + atMin : std::string());
+}
 
 std::string parameterLabel(const ParameterDescription& parameter) {
     if (parameter.identifier.empty()) return parameter.name;
@@ -236,26 +311,12 @@ bool resolveValue(const ParameterDescription& parameter, const std::string& raw,
     const std::string text = trimmed(raw);
     const std::string label = parameterLabel(parameter);
     if (text.empty()) return error.set(kExitUsage, "no value given for " + label);
+    std::optional<double> hostNumber;
+    if (readHostNumber(text, hostNumber))
+        return resolveHostNumber(parameter, text, hostNumber, hostValue, error);
+    if (parameter.steps >= 2) return resolveStep(parameter, text, hostValue, error);
 
-    if (parameter.steps >= 2) {
-        const std::string wanted = normalised(text);
-        for (size_t k = 0; k < parameter.valueTexts.size(); ++k)
-            if (normalised(parameter.valueTexts[k]) == wanted) {
-                hostValue = static_cast<float>(k);
-                return true;
-            }
-        uint32_t step = 0;
-        if (parseStepIndex(text, parameter.steps, step)) {
-            hostValue = static_cast<float>(step);
-            return true;
-        }
-        std::string choices = describeValueTexts(parameter.valueTexts);
-        if (!choices.empty()) choices += ", or ";
-        return error.set(kExitUsage, "'" + text + "' is not a value of " + label + "; it takes " + choices +
-                                         "a step index from 0 to " + std::to_string(parameter.steps - 1));
-    }
-
-    // Continuous: first the texts the control shows, then the host's own number from 0 to 1.
+    // Continuous: the texts the control shows at its ends, then a number in the unit it shows.
     const std::string atMin = texts.display(0.0f), atMax = texts.display(1.0f);
     const NumberText user = readNumberText(text);
     const NumberText shownMid = readNumberText(texts.display(0.5f));
@@ -269,43 +330,33 @@ bool resolveValue(const ParameterDescription& parameter, const std::string& raw,
             return true;
         }
     }
-    const bool bareNumber = user.ok && user.unit.empty();
-    const bool hostNumber = bareNumber && user.value >= 0.0 && user.value <= 1.0;
-    const std::string range = atMin + " to " + atMax;
+    const std::string range = describeRange(texts);
     if (user.ok && shownMid.ok) {
-        const bool unitFits = user.unit.empty() || normalised(user.unit) == normalised(shownMid.unit);
-        // A host number with more decimals than the display shows is not meant as a text.
-        const bool readAsText = unitFits && (!hostNumber || user.decimals <= shownMid.decimals);
-        if (readAsText) {
-            const double target = roundTo(user.value, shownMid.decimals);
-            if (texts.parse) {
-                const std::optional<float> parsed = texts.parse(text);
-                if (parsed && *parsed >= 0.0f && *parsed <= 1.0f) {
-                    const NumberText check = readNumberText(texts.display(*parsed));
-                    if (check.ok && sameAtPrecision(check.value, target, shownMid.decimals)) {
-                        hostValue = *parsed;
-                        return true;
-                    }
-                }
-            }
-            if (const std::optional<float> found = searchDisplayed(texts, target, shownMid.decimals)) {
-                hostValue = *found;
-                return true;
-            }
-        }
-        if (!unitFits)
+        if (!user.unit.empty() && normalised(user.unit) != normalised(shownMid.unit))
             return error.set(kExitUsage,
                              "'" + text + "' does not fit " + label + ", which is set in " +
                                  (shownMid.unit.empty() ? std::string("plain numbers") : shownMid.unit) +
                                  " from " + range);
-    }
-    if (hostNumber) {
-        hostValue = static_cast<float>(user.value);
-        return true;
+        const double target = roundTo(user.value, shownMid.decimals);
+        if (texts.parse) {
+            const std::optional<float> parsed = texts.parse(text);
+            if (parsed && *parsed >= 0.0f && *parsed <= 1.0f) {
+                const NumberText check = readNumberText(texts.display(*parsed));
+                if (check.ok && sameAtPrecision(check.value, target, shownMid.decimals)) {
+                    hostValue = *parsed;
+                    return true;
+                }
+            }
+        }
+        if (const std::optional<float> found = searchDisplayed(texts, target, shownMid.decimals)) {
+            hostValue = *found;
+            return true;
+        }
     }
     return error.set(kExitUsage, "'" + text + (user.ok ? "' is out of range for " : "' is not a value of ") +
-                                     label + ": it takes " + range + ", or a host value from " +
-                                     formatHostRange(parameter));
+                                     label + ": it takes " + range +
+                                     " (or au:" + formatNumber(parameter.minValue) +
+                                     " to au:" + formatNumber(parameter.maxValue) + ", the host's number)");
 }
 
 } // namespace velmoranmc

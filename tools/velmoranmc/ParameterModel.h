@@ -32,10 +32,14 @@ struct ValueTexts {
 bool resolveParameter(const std::vector<ParameterDescription>& parameters, const std::string& text,
                       size_t& position, ToolError& error);
 
-// Turns VALUE into the host value. A text the parameter shows wins; otherwise a number is the
-// host value itself (a step index of a switch, 0 to 1 for a continuous control).
+// Turns VALUE into the host value: a text the parameter shows, with or without its unit and
+// spacing, else a number in the unit shown. The host's own number only with the prefix "au:"
+// (a step index of a switch, the host range of a continuous control).
 bool resolveValue(const ParameterDescription& parameter, const std::string& text, const ValueTexts& texts,
                   float& hostValue, ToolError& error);
+
+// A continuous control's range as shown: "20 Hz to 666 Hz", "-120.0 dB to 0.0 dB, or -oo dB".
+std::string describeRange(const ValueTexts& texts);
 
 // "Discrete Ratio 1 (DRa1)".
 std::string parameterLabel(const ParameterDescription& parameter);

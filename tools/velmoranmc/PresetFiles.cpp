@@ -69,11 +69,14 @@ bool loadStateFile(UnitHost& host, const std::string& path, ToolError& error) {
         return error.set(kExitInput, "state file '" + path + "' holds no preset dictionary");
     }
     const auto dictionary = static_cast<CFDictionaryRef>(list);
-    SInt64 subtype = 0, manufacturer = 0;
+    SInt64 type = 0, subtype = 0, manufacturer = 0;
+    const bool hasType = readCode(dictionary, CFSTR("type"), type);
     const bool hasSubtype = readCode(dictionary, CFSTR("subtype"), subtype);
     const bool hasManufacturer = readCode(dictionary, CFSTR("manufacturer"), manufacturer);
-    if ((hasSubtype && subtype != static_cast<SInt64>(host.description().componentSubType)) ||
-        (hasManufacturer && manufacturer != static_cast<SInt64>(host.description().componentManufacturer))) {
+    const AudioComponentDescription& ours = host.description();
+    if ((hasType && type != static_cast<SInt64>(ours.componentType)) ||
+        (hasSubtype && subtype != static_cast<SInt64>(ours.componentSubType)) ||
+        (hasManufacturer && manufacturer != static_cast<SInt64>(ours.componentManufacturer))) {
         CFRelease(list);
         return error.set(kExitInput, "state file '" + path + "' belongs to another plug-in");
     }

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <set>
 
+#include "adapters/audiounit/AUAdapterPrivateProperties.h"
 #include "sdk/audiounit/AudioComponentRegistry.h"
 #include "sdk/corefoundation/CoreFoundation.h"
+#include "tools/velmoranmc/BundleCheck.h"
 #include "tools/velmoranmc/CFText.h"
 #include "tools/velmoranmc/FileIdentity.h"
 #include "tools/velmoranmc/StateChunk.h"
@@ -37,6 +39,13 @@ bool scanFolderOnce(const std::string& folder) {
     if (AudioComponentRegistryScanFolder(folder.c_str()) == 0) return false;
     scanned.insert(folder);
     return true;
+}
+
+// The host version word units decode: the major version in binary-coded decimal in byte 3, minor
+// and fix in the two nibbles of byte 2. The build packs its version as major.minor.patch bytes.
+constexpr UInt32 hostVersionWord(uint32_t packed) {
+    const uint32_t major = (packed >> 16) & 0xFF, minor = (packed >> 8) & 0xFF, fix = packed & 0xFF;
+    return ((major / 10 % 10) << 28) | ((major % 10) << 24) | ((minor & 0xF) << 20) | ((fix & 0xF) << 16);
 }
 
 std::string fourCharCode(OSType code) {
@@ -107,23 +116,48 @@ UnitHost::~UnitHost() {
 }
 
 bool UnitHost::open(const std::optional<std::string>& folder, ToolError& error) {
+    std::vector<std::string> folders;
     if (folder) {
         if (!isExistingFolder(*folder))
             return error.set(kExitComponent, "--components '" + *folder + "' is not a folder");
-        if (!scanFolderOnce(*folder))
-            return error.set(kExitComponent, "no component bundle (*.component) in '" + *folder + "'");
+        folders.push_back(*folder);
         searchedFolders_ = "'" + *folder + "'";
     } else {
         const std::string built = VMC_BUILD_COMPONENTS_DIR;
         if (!built.empty()) {
-            if (isExistingFolder(built)) AudioComponentRegistryScanFolder(built.c_str());
+            if (isExistingFolder(built)) folders.push_back(built);
             searchedFolders_ = "'" + built + "'";
         }
         char user[PATH_MAX] = {};
         if (AudioComponentRegistryGetUserFolder(user, sizeof user - 1)) {
             if (!searchedFolders_.empty()) searchedFolders_ += " or ";
             searchedFolders_ += "'" + std::string(user) + "'";
+            if (isExistingFolder(user)) folders.push_back(user);
         }
+    }
+
+    // The bundle the registry will open is checked first: a damaged one is named, not loaded.
+    const std::string subtype = fourCharCode(kProductSubType),
+                      manufacturer = fourCharCode(kProductManufacturer);
+    std::string unreadable;
+    for (const std::string& place : folders) {
+        for (const BundleFinding& finding : inspectBundles(place, subtype.c_str(), manufacturer.c_str())) {
+            if (!finding.ours) {
+                if (!finding.problem.empty() && unreadable.empty()) unreadable = finding.problem;
+                continue;
+            }
+            if (!finding.problem.empty())
+                return error.set(kExitComponent, "the component bundle '" + finding.bundlePath +
+                                                     "' is damaged: " + finding.problem);
+            if (componentPath_.empty()) componentPath_ = finding.bundlePath;
+        }
+        if (!componentPath_.empty()) break;
+    }
+    if (folder && !scanFolderOnce(*folder) && unreadable.empty())
+        return error.set(kExitComponent, "no component bundle (*.component) in '" + *folder + "'");
+    if (!folder) {
+        const std::string built = VMC_BUILD_COMPONENTS_DIR;
+        if (!built.empty() && isExistingFolder(built)) AudioComponentRegistryScanFolder(built.c_str());
     }
 
     AudioComponentDescription wanted{};
@@ -132,10 +166,12 @@ bool UnitHost::open(const std::optional<std::string>& folder, ToolError& error) 
     AudioComponent component = AudioComponentFindNext(nullptr, &wanted);
     if (component == nullptr) {
         std::string message =
-            "the Velmoran Mastering Compressor component (" + fourCharCode(kProductManufacturer) + "/" +
-            fourCharCode(kProductSubType) + ") is not in " +
+            "the Velmoran Mastering Compressor component (" + manufacturer + "/" + subtype + ") is not in " +
             (searchedFolders_.empty() ? std::string("the user's component folder") : searchedFolders_);
-        if (!folder) message += "; build it or name its folder with --components DIR";
+        if (!unreadable.empty())
+            message += "; a bundle there is damaged: " + unreadable;
+        else if (!folder)
+            message += "; build it or name its folder with --components DIR";
         return error.set(kExitComponent, message);
     }
     CFStringRef name = nullptr;
@@ -156,7 +192,7 @@ bool UnitHost::open(const std::optional<std::string>& folder, ToolError& error) 
     // Tell the unit who hosts it; a unit that does not care may refuse.
     AUHostVersionIdentifier host{};
     host.hostName = CFSTR("velmoranmc");
-    host.hostVersion = VMC_TOOL_VERSION;
+    host.hostVersion = hostVersionWord(VMC_TOOL_VERSION);
     AudioUnitSetProperty(unit_, kAudioUnitProperty_AUHostIdentifier, kAudioUnitScope_Global, 0, &host,
                          sizeof host);
     return true;
@@ -246,6 +282,16 @@ bool UnitHost::describeParameters(std::vector<ParameterDescription>& out, ToolEr
         out.push_back(std::move(parameter));
     }
     if (out.empty()) return error.set(kExitFailure, "the unit describes no parameters");
+    return true;
+}
+
+bool UnitHost::stageGains(StageGains& out) {
+    AUAdapterStageGains gains{};
+    if (unit_ == nullptr || getGlobal(unit_, kAUAdapterStageGainsProperty, gains) != noErr) return false;
+    for (int k = 0; k < 2; ++k) {
+        out.optical[k] = gains.stage1[k];
+        out.discrete[k] = gains.stage2[k];
+    }
     return true;
 }
 

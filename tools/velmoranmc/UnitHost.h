@@ -20,6 +20,13 @@ struct FactoryPreset {
     std::string name;
 };
 
+// The linear gain each compressor stage applied in the last render call, per channel (1: no
+// reduction).
+struct StageGains {
+    float optical[2] = {1.0f, 1.0f};
+    float discrete[2] = {1.0f, 1.0f};
+};
+
 // Audio handed to the unit's input callbacks for the block being rendered.
 struct InputFeed {
     const float* const* channels = nullptr;
@@ -44,6 +51,8 @@ public:
     const AudioComponentDescription& description() const { return description_; }
     uint32_t componentVersion() const { return componentVersion_; }
     const std::string& searchedFolders() const { return searchedFolders_; }
+    // The bundle the component was opened from.
+    const std::string& componentPath() const { return componentPath_; }
 
     // Channel pairs the unit accepts; empty when it does not say.
     std::vector<AUChannelInfo> supportedChannels();
@@ -73,6 +82,8 @@ public:
     // unit renders into its own (in place where it can) and the result is copied to `outputs`.
     bool render(int64_t sampleTime, uint32_t frames, const InputFeed& main, const InputFeed& key,
                 float* const* outputs, ToolError& error, bool lendBuffers = true);
+    // False when the unit does not tell (a unit without the adapter's private property).
+    bool stageGains(StageGains& out);
     // The status of the last render call.
     OSStatus lastRenderStatus() const { return lastRenderStatus_; }
     // Back to the uninitialised state, where formats and maximum frames may change, and again.
@@ -97,6 +108,7 @@ private:
     AudioComponentDescription description_{};
     uint32_t componentVersion_ = 0;
     std::string searchedFolders_;
+    std::string componentPath_;
     uint32_t outputChannels_ = 0;
     OSStatus lastRenderStatus_ = noErr;
     InputFeed main_{}, key_{};

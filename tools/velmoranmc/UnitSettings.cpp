@@ -2,6 +2,8 @@
 
 #include "tools/velmoranmc/PresetFiles.h"
 
+#include <algorithm>
+
 namespace velmoranmc {
 namespace {
 
@@ -31,30 +33,73 @@ std::optional<size_t> findParameter(const std::vector<ParameterDescription>& par
     return std::nullopt;
 }
 
+namespace {
+
+// Edits (insert, delete, replace) between two folded names, for suggestions.
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string suggestPresets(const std::vector<FactoryPreset>& presets, const std::string& text) {
+    const std::string wanted = folded(text);
+    std::vector<std::pair<size_t, std::string>> near;
+    for (const FactoryPreset& preset : presets) {
+        const std::string name = folded(preset.name);
+        const size_t distance = editDistance(wanted, name);
+        const bool contains = wanted.size() >= 3 && name.find(wanted) != std::string::npos;
+        if (contains || distance <= std::max<size_t>(2, wanted.size() / 4))
+            near.emplace_back(contains ? 0 : distance, preset.name);
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::string out;
+    for (size_t i = 0; i < near.size() && i < 3; ++i)
+        out += (i == 0 ? "" : (i + 1 == std::min<size_t>(near.size(), 3) ? " or " : ", ")) +
+               ("\"" + near[i].second + "\"");
+    return out;
+}
+
+} // namespace
+
 bool findFactoryPreset(const std::vector<FactoryPreset>& presets, const std::string& text, FactoryPreset& out,
                        ToolError& error) {
     bool digits = !text.empty() && text.size() <= 9;
     for (char c : text)
         digits = digits && c >= '0' && c <= '9';
     if (digits) {
+        // Numbered from 1, as 'velmoranmc presets' and the preset files show them.
         const long number = std::stol(text);
         for (const FactoryPreset& preset : presets)
-            if (preset.number == number) {
+            if (preset.number + 1 == number) {
                 out = preset;
                 return true;
             }
-        return error.set(kExitUsage,
-                         "there is no factory preset number " + text + "; numbers run from " +
-                             (presets.empty() ? std::string("-") : std::to_string(presets.front().number)) +
-                             " to " +
-                             (presets.empty() ? std::string("-") : std::to_string(presets.back().number)));
+        return error.set(kExitUsage, "there is no factory preset number " + text +
+                                         "; numbers run from 1 to " + std::to_string(presets.size()) +
+                                         " ('velmoranmc presets' lists them)");
     }
     for (const FactoryPreset& preset : presets)
         if (folded(preset.name) == folded(text)) {
             out = preset;
             return true;
         }
-    return error.set(kExitUsage, "unknown preset '" + text + "'; 'velmoranmc presets' lists them");
+    const std::string suggestions = suggestPresets(presets, text);
+    if (suggestions.empty())
+        return error.set(kExitUsage, "unknown preset '" + text + "'; 'velmoranmc presets' lists them");
+    return error.set(kExitUsage, "unknown preset '" + text + "'; did you mean " + suggestions +
+                                     "? ('velmoranmc presets' lists them)");
 }
 
 bool resolveSettings(UnitHost& host, const std::vector<ParameterDescription>& parameters,

@@ -24,7 +24,8 @@ Signal sineSignal(uint32_t channels, size_t frames, double hertz, double sampleR
     Signal signal = silentSignal(channels, frames);
     const double step = 2.0 * std::numbers::pi * hertz / sampleRate;
     for (size_t n = 0; n < frames; ++n) {
-        const auto value = static_cast<float>(peak * std::sin(step * static_cast<double>(n)));
+        const auto value =
+            static_cast<float>(static_cast<double>(peak) * std::sin(step * static_cast<double>(n)));
         for (auto& channel : signal)
             channel[n] = value;
     }

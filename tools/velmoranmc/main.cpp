@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "tools/velmoranmc/CommandLine.h"
+#include "tools/velmoranmc/CurveCommand.h"
 #include "tools/velmoranmc/DemoCommand.h"
 #include "tools/velmoranmc/GuiCommand.h"
 #include "tools/velmoranmc/ListCommands.h"
+#include "tools/velmoranmc/OutputFiles.h"
 #include "tools/velmoranmc/RenderCommand.h"
 #include "tools/velmoranmc/ScreenshotCommand.h"
 #include "tools/velmoranmc/ValidateCommand.h"
@@ -25,22 +27,43 @@ bool dispatch(const CommandLine& command, const std::vector<std::string>& argume
     settings.settings = command.settings;
     switch (command.subcommand) {
     case Subcommand::Help:
-        std::fputs(usageText(), stdout);
+        std::fputs(command.helpTopic ? commandHelpText(*command.helpTopic) : usageText(), stdout);
         return true;
     case Subcommand::Version:
         std::printf("velmoranmc %s\n", VMC_TOOL_VERSION_TEXT);
         return true;
     case Subcommand::Render: {
         RenderRequest request;
-        request.input = command.positionals[0];
-        request.output = command.positionals[1];
         request.keyFile = command.keyFile;
         request.saveStateFile = command.saveStateFile;
         request.componentsFolder = command.componentsFolder;
+        request.format = command.format;
+        request.plotFile = command.plotFile;
         request.settings = settings;
         request.settings.switchKeyInOn = command.keyFile.has_value();
-        request.blockSize = command.blockSize;
+        request.blockSize = command.blockOrDefault();
+        request.verbosity = command.verbosity;
+        if (command.outDir) {
+            BatchRequest batch;
+            batch.inputs = command.positionals;
+            batch.outDir = *command.outDir;
+            batch.suffix = command.suffix.value_or("");
+            batch.jobs = command.jobs.value_or(0);
+            batch.common = request;
+            return runBatch(batch, error);
+        }
+        request.input = command.positionals[0];
+        request.output = command.positionals[1];
         return runRender(request, error);
+    }
+    case Subcommand::Curve: {
+        CurveRequest request;
+        request.output = command.positionals[0];
+        request.componentsFolder = command.componentsFolder;
+        request.settings = settings;
+        request.sampleRate = command.rate.value_or(48000.0);
+        request.csv = command.csv;
+        return runCurve(request, error);
     }
     case Subcommand::Params:
         return runParams(command.componentsFolder, settings, error);
@@ -51,7 +74,7 @@ bool dispatch(const CommandLine& command, const std::vector<std::string>& argume
     case Subcommand::Demo:
         return runDemo(command.positionals.empty() ? std::nullopt
                                                    : std::optional<std::string>(command.positionals[0]),
-                       command.preset, command.blockSize, command.componentsFolder, error);
+                       command.preset, command.blockOrDefault(), command.componentsFolder, error);
     case Subcommand::Screenshot: {
         ScreenshotRequest request;
         request.output = command.positionals[0];
@@ -84,6 +107,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     CommandLine command;
     ToolError error;
+    // Interrupted or cut-off runs leave no hidden temporary files behind.
+    installCleanupOnSignals();
     if (!parseCommandLine(arguments, command, error) || !dispatch(command, arguments, error)) {
         std::fflush(stdout);
         // One line, whatever the message held.

@@ -180,7 +180,8 @@ bool writeContactSheet(const IconDrawing* icons, const std::string& path) {
         rowsHeight += std::max(rendered.frameHeight(), 40.0) + kGap;
     const double barBlock = 40 + cellPixels + 16 + cellPixels / 2 + kGap;
     const int width = static_cast<int>(2 * kMargin + barPixels);
-    const int height = static_cast<int>(2 * kMargin + rowsHeight + 40 + barBlock * bars.size());
+    const int height =
+        static_cast<int>(2 * kMargin + rowsHeight + 40 + barBlock * static_cast<double>(bars.size()));
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cairo = cairo_create(sheet);
     cairo_set_source_rgb(cairo, 0, 0, 0);

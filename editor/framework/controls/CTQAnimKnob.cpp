@@ -30,10 +30,10 @@ double wrapToHalfTurn(double angle) {
 
 } // namespace
 
-CTQAnimKnob::CTQAnimKnob(const CRect& size, IControlListener* listener, int32_t tag, int32_t frames,
-                         CBitmap* bitmap)
-    : CAnimKnob(size, listener, tag, std::max(frames, 1), frameHeightOf(bitmap, frames, size.getHeight()),
-                bitmap),
+CTQAnimKnob::CTQAnimKnob(const CRect& size, IControlListener* controlListener, int32_t controlTag,
+                         int32_t frames, CBitmap* bitmap)
+    : CAnimKnob(size, controlListener, controlTag, std::max(frames, 1),
+                frameHeightOf(bitmap, frames, size.getHeight()), bitmap),
       frames_(std::max(frames, 1)) {
     setKnobRangeAngle(kDefaultRangeAngle);
     setZoomFactor(kDefaultZoomFactor);
@@ -51,13 +51,13 @@ void CTQAnimKnob::setKnobRangeAngle(float radians) {
 }
 
 int32_t CTQAnimKnob::shownFrame() const {
-    const float value = getValueNormalized();
-    return frameForValue(getInverseBitmap() ? 1.0f - value : value, frames_);
+    const float normalised = getValueNormalized();
+    return frameForValue(getInverseBitmap() ? 1.0f - normalised : normalised, frames_);
 }
 
 double CTQAnimKnob::dragLength(bool fine) const {
-    const double length = dragFactor_ * std::fabs(rangeAngle_) / kTwoPi;
-    return fine ? length * getZoomFactor() : length;
+    const double length = dragFactor_ * std::fabs(static_cast<double>(rangeAngle_)) / kTwoPi;
+    return fine ? length * static_cast<double>(getZoomFactor()) : length;
 }
 
 float CTQAnimKnob::wheelStep(bool fine) const {
@@ -118,7 +118,7 @@ float CTQAnimKnob::linearDragValue(const CPoint& where, bool fine) {
         dragPoints_ = newPoints;
         fineDrag_ = fine;
     }
-    return dragPoints_ > 0 ? clampUnit(startValue_ + delta / dragPoints_) : startValue_;
+    return dragPoints_ > 0 ? clampUnit(static_cast<double>(startValue_) + delta / dragPoints_) : startValue_;
 }
 
 // Angle of a point about the knob's centre, counter-clockwise from the right, 0 to 2 pi.
@@ -142,25 +142,29 @@ double CTQAnimKnob::valueForAngle(double angle) const {
 float CTQAnimKnob::circularDragValue(const CPoint& where) {
     const double angle = pointAngle(where);
     const double range = std::fabs(rangeAngle_);
-    float value;
+    float dragged;
     if (relativeCircular_) {
-        value = range > 0 ? clampUnit(lastValue_ + wrapToHalfTurn(lastAngle_ - angle) / range) : lastValue_;
+        dragged =
+            range > 0
+                ? clampUnit(static_cast<double>(lastValue_) + wrapToHalfTurn(lastAngle_ - angle) / range)
+                : lastValue_;
     } else {
-        value = static_cast<float>(valueForAngle(angle));
+        dragged = static_cast<float>(valueForAngle(angle));
         // Crossing the gap would wrap from one end to the other: stay at the end instead.
-        if (std::fabs(value - lastValue_) * range > std::numbers::pi) value = lastValue_ > 0.5f ? 1.0f : 0.0f;
+        if (static_cast<double>(std::fabs(dragged - lastValue_)) * range > std::numbers::pi)
+            dragged = lastValue_ > 0.5f ? 1.0f : 0.0f;
     }
     lastAngle_ = angle;
-    lastValue_ = value;
-    return value;
+    lastValue_ = dragged;
+    return dragged;
 }
 
 CMouseEventResult CTQAnimKnob::onMouseMoved(CPoint& where, const CButtonState& buttons) {
     if (!dragging_) return kMouseEventNotHandled;
     const bool fine = modifierHeld(static_cast<uint32_t>(buttons()), modifierMasks().fine);
-    const float value = linearDrag_ ? linearDragValue(where, fine) : circularDragValue(where);
-    if (value != getValue()) {
-        setValue(value);
+    const float dragged = linearDrag_ ? linearDragValue(where, fine) : circularDragValue(where);
+    if (dragged != getValue()) {
+        setValue(dragged);
         valueChanged();
         invalid();
     }

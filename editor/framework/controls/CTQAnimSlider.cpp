@@ -21,9 +21,9 @@ CCoord frameHeightOf(CBitmap* bitmap, int32_t frames, CCoord fallback) {
 
 } // namespace
 
-CTQAnimSlider::CTQAnimSlider(const CRect& size, IControlListener* listener, int32_t tag, int32_t frames,
-                             CBitmap* bitmap)
-    : CVerticalSwitch(size, listener, tag, std::max(frames, 1),
+CTQAnimSlider::CTQAnimSlider(const CRect& size, IControlListener* controlListener, int32_t controlTag,
+                             int32_t frames, CBitmap* bitmap)
+    : CVerticalSwitch(size, controlListener, controlTag, std::max(frames, 1),
                       frameHeightOf(bitmap, frames, size.getHeight()), std::max(frames, 1), bitmap),
       frames_(std::max(frames, 1)) {
     setWheelInc(frameStep(frames_));
@@ -58,11 +58,11 @@ CMouseEventResult CTQAnimSlider::onMouseDown(CPoint& where, const CButtonState& 
     const CRect size = getViewSize();
     const bool vertical = direction_ != kHorizontal;
     const double extent = vertical ? frameHeight() : std::floor(size.getWidth());
-    travel_ = travelFraction_ * extent;
+    travel_ = static_cast<double>(travelFraction_) * extent;
     offset_ = (extent - travel_) / 2;
-    const double value = getValue();
-    anchor_ = vertical ? size.top + 0.5 + offset_ + (1 - value) * travel_
-                       : size.left + 0.5 + offset_ + value * travel_;
+    const double current = getValue();
+    anchor_ = vertical ? size.top + 0.5 + offset_ + (1 - current) * travel_
+                       : size.left + 0.5 + offset_ + current * travel_;
     dragging_ = true;
     beginEdit();
     moveTo(where, modifierHeld(static_cast<uint32_t>(buttons()), modifierMasks().fine));
@@ -79,9 +79,9 @@ void CTQAnimSlider::moveTo(const CPoint& where, bool fine) {
     const double position = fine ? (mouse - anchor_) * kFineShare + anchor_ : mouse;
     if (!fine) anchor_ = mouse;
     const double fraction = (position - (vertical ? size.top : size.left) - offset_) / travel_;
-    const float value = clampUnit(vertical ? 1 - fraction : fraction);
-    if (value == getValue()) return;
-    setValue(value);
+    const float moved = clampUnit(vertical ? 1 - fraction : fraction);
+    if (moved == getValue()) return;
+    setValue(moved);
     valueChanged();
     invalid();
 }

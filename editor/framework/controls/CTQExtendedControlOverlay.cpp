@@ -65,10 +65,11 @@ void CTQExtendedControl::drawLockIcon(CDrawContext* context, bool labelShown) {
     const double scale = std::min({1.0, bounds.getWidth() / iconWidth, bounds.getHeight() / iconHeight});
     const double width = iconWidth * scale, height = iconHeight * scale;
     const double left = bounds.left + std::floor((bounds.getWidth() - width) / 2 + 0.5);
-    const double top =
-        valueLabelEnabled_
-            ? bounds.top + std::floor((bounds.getHeight() - 1 - height) * valueLabelVerticalFactor_ + 0.5)
-            : bounds.top + std::floor((bounds.getHeight() - height) / 2 + 0.5);
+    const double top = valueLabelEnabled_
+                           ? bounds.top + std::floor((bounds.getHeight() - 1 - height) *
+                                                         static_cast<double>(valueLabelVerticalFactor_) +
+                                                     0.5)
+                           : bounds.top + std::floor((bounds.getHeight() - height) / 2 + 0.5);
     if (scale >= 1.0) {
         context->drawBitmap(lockIcon_, CRect(left, top, left + width, top + height));
         return;
@@ -102,7 +103,9 @@ bool CTQExtendedControl::drawValueLabel(CDrawContext* context) {
     if (text.empty()) return false;
     const CRect bounds = control()->getViewSize();
     const double left = bounds.left + (bounds.getWidth() - valueLabelWidth_) / 2;
-    const double top = bounds.top + std::floor((bounds.getHeight() - 15) * valueLabelVerticalFactor_ + 0.5);
+    const double top =
+        bounds.top +
+        std::floor((bounds.getHeight() - 15) * static_cast<double>(valueLabelVerticalFactor_) + 0.5);
     const CRect box(left, top, left + valueLabelWidth_, top + kLabelHeight);
     context->setDrawMode(kAliasing);
     context->setFillColor(valueLabelBackground_);

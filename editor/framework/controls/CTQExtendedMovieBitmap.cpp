@@ -16,10 +16,10 @@ CCoord frameHeightOf(CBitmap* bitmap, int32_t frames, CCoord fallback) {
 
 } // namespace
 
-CTQExtendedMovieBitmap::CTQExtendedMovieBitmap(const CRect& size, IControlListener* listener, int32_t tag,
-                                               int32_t frames, CBitmap* bitmap)
-    : CMovieBitmap(size, listener, tag, std::max(frames, 1), frameHeightOf(bitmap, frames, size.getHeight()),
-                   bitmap),
+CTQExtendedMovieBitmap::CTQExtendedMovieBitmap(const CRect& size, IControlListener* controlListener,
+                                               int32_t controlTag, int32_t frames, CBitmap* bitmap)
+    : CMovieBitmap(size, controlListener, controlTag, std::max(frames, 1),
+                   frameHeightOf(bitmap, frames, size.getHeight()), bitmap),
       frames_(std::max(frames, 1)) {}
 
 CTQExtendedMovieBitmap::CTQExtendedMovieBitmap(const CTQExtendedMovieBitmap& other)

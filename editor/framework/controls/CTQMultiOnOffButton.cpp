@@ -14,10 +14,11 @@ namespace {
 constexpr int32_t kMaxMaskCells = 24;
 } // namespace
 
-CTQMultiOnOffButton::CTQMultiOnOffButton(const CRect& size, IControlListener* listener, int32_t tag,
-                                         CBitmap* bitmap, int32_t columns, int32_t rows, int32_t mode,
-                                         bool reversed)
-    : COnOffButton(size, listener, tag, bitmap), columns_(std::max(columns, 1)), rows_(std::max(rows, 1)),
+CTQMultiOnOffButton::CTQMultiOnOffButton(const CRect& size, IControlListener* controlListener,
+                                         int32_t controlTag, CBitmap* bitmap, int32_t columns, int32_t rows,
+                                         int32_t mode, bool reversed)
+    : COnOffButton(size, controlListener, controlTag, bitmap), columns_(std::max(columns, 1)),
+      rows_(std::max(rows, 1)),
       mode_(mode == kMask && std::max(columns, 1) * std::max(rows, 1) <= kMaxMaskCells ? kMask : kRadio),
       reversed_(reversed) {}
 
@@ -30,12 +31,12 @@ double CTQMultiOnOffButton::valueSpan() const {
 }
 
 int32_t CTQMultiOnOffButton::selectedIndex() const {
-    const double position = std::floor(valueSpan() * clampUnit(getValue()) + 0.5);
+    const double position = std::floor(valueSpan() * static_cast<double>(clampUnit(getValue())) + 0.5);
     return std::clamp(static_cast<int32_t>(position), 0, cellCount() - 1);
 }
 
 uint32_t CTQMultiOnOffButton::maskBits() const {
-    return static_cast<uint32_t>(std::floor(valueSpan() * clampUnit(getValue()) + 0.5));
+    return static_cast<uint32_t>(std::floor(valueSpan() * static_cast<double>(clampUnit(getValue())) + 0.5));
 }
 
 bool CTQMultiOnOffButton::isCellOn(int32_t index) const {

@@ -14,15 +14,15 @@ namespace {
 constexpr double kIndexTolerance = 1e-4;
 } // namespace
 
-CTQOnOffButton::CTQOnOffButton(const CRect& size, IControlListener* listener, int32_t tag, CBitmap* bitmap,
-                               int32_t frames)
-    : COnOffButton(size, listener, tag, bitmap), frames_(std::max(frames, 2)) {}
+CTQOnOffButton::CTQOnOffButton(const CRect& size, IControlListener* controlListener, int32_t controlTag,
+                               CBitmap* bitmap, int32_t frames)
+    : COnOffButton(size, controlListener, controlTag, bitmap), frames_(std::max(frames, 2)) {}
 
 CTQOnOffButton::CTQOnOffButton(const CTQOnOffButton& other)
     : COnOffButton(other), CTQExtendedControl(other), frames_(other.frames_), state_(other.state_) {}
 
-void CTQOnOffButton::setValue(float value) {
-    COnOffButton::setValue(value);
+void CTQOnOffButton::setValue(float newValue) {
+    COnOffButton::setValue(newValue);
     const double position = (frames_ - 1) * static_cast<double>(clampUnit(getValue()));
     state_ = std::clamp(static_cast<int32_t>(std::floor(position + kIndexTolerance)), 0, frames_ - 1);
 }

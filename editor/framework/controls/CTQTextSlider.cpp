@@ -16,9 +16,10 @@ constexpr double kPointRate = 0.0025;
 constexpr float kDefaultStep = 0.005f;
 } // namespace
 
-CTQTextSlider::CTQTextSlider(const CRect& size, IControlListener* listener, int32_t tag) : CTextLabel(size) {
-    setListener(listener);
-    setTag(tag);
+CTQTextSlider::CTQTextSlider(const CRect& size, IControlListener* controlListener, int32_t controlTag)
+    : CTextLabel(size) {
+    setListener(controlListener);
+    setTag(controlTag);
     setWheelInc(0.0f);
 }
 
@@ -40,8 +41,8 @@ float CTQTextSlider::wheelStep(bool fine) const {
 }
 
 void CTQTextSlider::updateText() {
-    const std::string text = displayTextForValue(getValue());
-    if (!text.empty() && getText() != text.c_str()) CTextLabel::setText(text.c_str());
+    const std::string shown = displayTextForValue(getValue());
+    if (!shown.empty() && getText() != shown.c_str()) CTextLabel::setText(shown.c_str());
 }
 
 void CTQTextSlider::draw(CDrawContext* context) {
@@ -69,9 +70,10 @@ CMouseEventResult CTQTextSlider::onMouseDown(CPoint& where, const CButtonState& 
 CMouseEventResult CTQTextSlider::onMouseMoved(CPoint& where, const CButtonState& buttons) {
     if (!dragging_) return kMouseEventNotHandled;
     const bool fine = modifierHeld(static_cast<uint32_t>(buttons()), modifierMasks().fine);
-    const float value = clampUnit(startValue_ - (where.y - startPoint_.y) * dragRate(fine));
-    if (value != getValue()) {
-        setValue(value);
+    const float dragged =
+        clampUnit(static_cast<double>(startValue_) - (where.y - startPoint_.y) * dragRate(fine));
+    if (dragged != getValue()) {
+        setValue(dragged);
         valueChanged();
         invalid();
     }

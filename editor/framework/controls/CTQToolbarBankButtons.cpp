@@ -9,9 +9,9 @@ using namespace VSTGUI;
 
 namespace TQEditorHelpers {
 
-CTQToolbarBankButtons::CTQToolbarBankButtons(const CRect& size, IControlListener* listener, int32_t tag,
-                                             CBitmap* strip, int32_t bankCount)
-    : CTQMultiOnOffButton(size, listener, tag, strip, bankCount, 1, kRadio, false) {}
+CTQToolbarBankButtons::CTQToolbarBankButtons(const CRect& size, IControlListener* controlListener,
+                                             int32_t controlTag, CBitmap* strip, int32_t bankCount)
+    : CTQMultiOnOffButton(size, controlListener, controlTag, strip, bankCount, 1, kRadio, false) {}
 
 CCoord CTQToolbarBankButtons::cellWidth() const {
     return std::floor(getViewSize().getWidth()) / columns_;

@@ -35,9 +35,10 @@ void strokeArc(CDrawContext* context, const CRect& square, double from, double s
 
 } // namespace
 
-CTQToolbarKnob::CTQToolbarKnob(const CPoint& origin, IControlListener* listener, int32_t tag, CBitmap* icon,
-                               const CColor& colour, bool bipolar)
-    : CTQAnimKnob(toolbarKnobRect(origin, icon), listener, tag, 1, icon), colour_(colour), bipolar_(bipolar) {
+CTQToolbarKnob::CTQToolbarKnob(const CPoint& origin, IControlListener* controlListener, int32_t controlTag,
+                               CBitmap* icon, const CColor& colour, bool bipolar)
+    : CTQAnimKnob(toolbarKnobRect(origin, icon), controlListener, controlTag, 1, icon), colour_(colour),
+      bipolar_(bipolar) {
     setWheelInc(kToolbarWheelIncrement);
     const CRect size = getViewSize();
     setHitArea(CRect(0, 0, size.getWidth(), size.getHeight()));
@@ -73,11 +74,11 @@ void CTQToolbarKnob::drawArc(CDrawContext* context) {
     context->setLineStyle(kLineSolid);
     context->setDrawMode(kAntiAliasing);
     strokeArc(context, square, kUnipolarStart, kArcSweep, kTrackColour);
-    const double value = getValueNormalized();
+    const double normalised = getValueNormalized();
     if (bipolar_)
-        strokeArc(context, square, kBipolarStart, (value - 0.5) * kArcSweep, colour_);
+        strokeArc(context, square, kBipolarStart, (normalised - 0.5) * kArcSweep, colour_);
     else
-        strokeArc(context, square, kUnipolarStart, value * kArcSweep, colour_);
+        strokeArc(context, square, kUnipolarStart, normalised * kArcSweep, colour_);
 }
 
 } // namespace TQEditorHelpers

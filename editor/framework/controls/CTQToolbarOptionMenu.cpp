@@ -8,8 +8,9 @@ using namespace VSTGUI;
 namespace TQEditorHelpers {
 namespace TQVectorStyleHelpers {
 
-CTQToolbarOptionMenu::CTQToolbarOptionMenu(const CRect& size, IControlListener* listener, int32_t tag)
-    : COptionMenu(size, listener, tag) {}
+CTQToolbarOptionMenu::CTQToolbarOptionMenu(const CRect& size, IControlListener* controlListener,
+                                           int32_t controlTag)
+    : COptionMenu(size, controlListener, controlTag) {}
 
 void CTQToolbarOptionMenu::addEntries(const char (*titles)[kTitleLength], int32_t count) {
     if (titles == nullptr) return;

@@ -12,9 +12,9 @@ uint8_t blendChannel(uint8_t own, uint8_t alpha, uint8_t under) {
 
 } // namespace
 
-CTQToolbarTextSlider::CTQToolbarTextSlider(const CRect& size, IControlListener* listener, int32_t tag,
-                                           const CColor& colour)
-    : CTQTextSlider(size, listener, tag), colour_(colour) {}
+CTQToolbarTextSlider::CTQToolbarTextSlider(const CRect& size, IControlListener* controlListener,
+                                           int32_t controlTag, const CColor& colour)
+    : CTQTextSlider(size, controlListener, controlTag), colour_(colour) {}
 
 void CTQToolbarTextSlider::setColour(const CColor& colour) {
     colour_ = colour;

@@ -34,8 +34,9 @@ const char (*scaleTitles())[CTQToolbarOptionMenu::kTitleLength] {
 } // namespace
 
 CTQUIScalingOptionMenu::CTQUIScalingOptionMenu(const CPoint& origin, TQEditorInterface* editor,
-                                               TQEffectInterface* effect, IControlListener* listener)
-    : CTQToolbarOptionMenu(CRect(origin.x, origin.y, origin.x + kWidth, origin.y + kHeight), listener, kTag),
+                                               TQEffectInterface* effect, IControlListener* controlListener)
+    : CTQToolbarOptionMenu(CRect(origin.x, origin.y, origin.x + kWidth, origin.y + kHeight), controlListener,
+                           kTag),
       editor_(editor), effect_(effect) {
     setBackColor(kBackground);
     setFontColor(kTextColour);
@@ -82,7 +83,9 @@ bool CTQUIScalingOptionMenu::applyHostScaleRule(int32_t index) {
     if (std::strncmp(name, kNarrowHostPrefix, std::strlen(kNarrowHostPrefix)) != 0) return false;
     const double width = base->editorRect().getWidth();
     const double baseScale = editor_->getBaseScale();
-    if (width <= 0 || width * baseScale * scaleFactorForIndex(index) >= kNarrowHostMinimumWidth) return false;
+    if (width <= 0 ||
+        width * baseScale * static_cast<double>(scaleFactorForIndex(index)) >= kNarrowHostMinimumWidth)
+        return false;
     editor_->setUIScale(static_cast<float>(kNarrowHostMinimumWidth / (baseScale * width) + 0.01));
     storeScaleIndex(effect_, index);
     return true;

@@ -9,9 +9,9 @@ using namespace VSTGUI;
 
 namespace TQEditorHelpers {
 
-CTQVersionSplashScreen::CTQVersionSplashScreen(const CRect& clickArea, IControlListener* listener,
-                                               int32_t tag, CView* page)
-    : CSplashScreen(clickArea, listener, tag, page), font_(kNormalFontSmall) {
+CTQVersionSplashScreen::CTQVersionSplashScreen(const CRect& clickArea, IControlListener* controlListener,
+                                               int32_t controlTag, CView* page)
+    : CSplashScreen(clickArea, controlListener, controlTag, page), font_(kNormalFontSmall) {
     if (page != nullptr) toDisplay = page->getViewSize();
 }
 
@@ -111,9 +111,9 @@ void CTQSplashScreenContainerView::onMouseDownEvent(MouseDownEvent& event) {
     event.consumed = true;
 }
 
-CTQSplashScreenContainer::CTQSplashScreenContainer(const CRect& clickArea, IControlListener* listener,
-                                                   int32_t tag, CTQSplashScreenContainerView* page)
-    : CTQVersionSplashScreen(clickArea, listener, tag, page) {
+CTQSplashScreenContainer::CTQSplashScreenContainer(const CRect& clickArea, IControlListener* controlListener,
+                                                   int32_t controlTag, CTQSplashScreenContainerView* page)
+    : CTQVersionSplashScreen(clickArea, controlListener, controlTag, page) {
     if (page != nullptr) page->setSplash(this);
 }
 

@@ -174,7 +174,9 @@ bool CTQPluginToolbarContainer::handleAction(CControl* control) {
         if (pressed) effect_->resetBankToDefaults();
     } else if (control == banks_ && !isParameterTag(control->getTag())) {
         const int32_t count = effect_->getNumBanks();
-        if (count > 1) effect_->selectBank(static_cast<int32_t>((count - 1) * control->getValueNormalized()));
+        if (count > 1)
+            effect_->selectBank(
+                static_cast<int32_t>(static_cast<float>(count - 1) * control->getValueNormalized()));
     } else if (control == midiLearn_) {
         const bool on = control->getValue() != 0.0f;
         effect_->setMidiLearn(on);

@@ -5,6 +5,7 @@
 
 #include "editor/framework/toolbar/CAutoLayoutContainerView.h"
 #include "editor/framework/toolbar/CTQPluginToolbarLayout.h"
+#include "framework/effect/TQEffectTypes.h"
 
 class TQEditorBase;
 class TQEffectInterface;
@@ -24,10 +25,10 @@ class CTQPluginToolbarContainer : public VSTGUI::CAutoLayoutContainerView {
 public:
     static constexpr double kHeight = 24;
     // Effect feature flags that decide the content.
-    static constexpr uint32_t kFlagNoBypassButton = 0x08;
-    static constexpr uint32_t kFlagUndo = 0x80;
-    static constexpr uint32_t kFlagMidiLearn = 0x200;
-    static constexpr uint32_t kFlagMidiFull = 0x400;
+    static constexpr uint32_t kFlagNoBypassButton = kTQFeatureNoBypass;
+    static constexpr uint32_t kFlagUndo = kTQFeatureUndo;
+    static constexpr uint32_t kFlagMidiLearn = kTQFeatureMidiMapping;
+    static constexpr uint32_t kFlagMidiFull = kTQFeatureGenerator;
     // Editor flags.
     static constexpr uint32_t kEditorScaleMenu = 0x08;
     static constexpr uint32_t kEditorCompact = 0x10;

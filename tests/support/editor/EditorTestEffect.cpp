@@ -29,19 +29,19 @@ bool EditorTestEffect::getParameterDisplayForValue(int32_t index, char* buffer, 
     char text[32];
     switch (index) {
     case 0:
-        formatText(text, sizeof text, "%.1f", -24.0 + 48.0 * value);
+        formatText(text, sizeof text, "%.1f", -24.0 + 48.0 * static_cast<double>(value));
         break;
     case 1:
         formatText(text, sizeof text, "%s", kRangeTexts[valueToStep(1, value)]);
         break;
     case 2:
-        formatText(text, sizeof text, "%.0f", 100.0 * value);
+        formatText(text, sizeof text, "%.0f", 100.0 * static_cast<double>(value));
         break;
     case 3:
         formatText(text, sizeof text, "%s", value >= 0.5f ? "On" : "Off");
         break;
     default:
-        formatText(text, sizeof text, "%.2f", value);
+        formatText(text, sizeof text, "%.2f", static_cast<double>(value));
         break;
     }
     TQAbbreviate(buffer, text, 0, maxLength);

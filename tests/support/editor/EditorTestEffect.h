@@ -6,6 +6,7 @@
 
 #include "framework/effect/TQEffectBase.h"
 #include "framework/effect/TQHostInterface.h"
+#include "hosts/StubHost.h"
 
 // Six parameters for editor tests: 0 continuous "Gain" in dB (default 0.5), 1 three steps
 // ("Low", "Mid", "High"), 2 continuous "Mix" in % (default 0.25), 3 two steps "Off"/"On",
@@ -43,7 +44,7 @@ struct EditorHostCall {
 
 // Records what an editor asks of its host; AutomateParameter also writes the value into the
 // effect as a real host does.
-class RecordingEditorHost : public TQHostInterface {
+class RecordingEditorHost : public StubHost {
 public:
     // Attaches itself to the effect, as a host adapter does.
     explicit RecordingEditorHost(TQEffectInterface* effect, int32_t format = 1)
@@ -63,10 +64,7 @@ public:
     void clear() { calls.clear(); }
 
     int32_t GetPlugInFormat() override { return format_; }
-    int32_t GetHostCapabilities() override { return 0; }
     bool GetHostName(char* buffer, int32_t length) override;
-    void GetHostVersion(int32_t*, int32_t*, int32_t*) override {}
-    void NotifyDsp(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
     void AutomateParameter(int32_t index, float value) override;
     // The effect hears of the gesture too (undo snapshots, the learn target), as from a real host.
     void BeginEdit(int32_t index) override {
@@ -76,16 +74,8 @@ public:
     void EndEdit(int32_t index) override { calls.push_back({"endEdit", index, 0}); }
     void BeginTouch(int32_t index) override { calls.push_back({"beginTouch", index, 0}); }
     void EndTouch(int32_t index) override { calls.push_back({"endTouch", index, 0}); }
-    void ParameterChanged(int32_t) override {}
     bool ResizeEditor(int32_t width, int32_t height) override;
     bool ContextClick(double x, double y, int32_t buttons) override;
-    int32_t GetHostWindowKind() override { return 0; }
-    bool OpenManual() override { return false; }
-    bool OpenSupportPage() override { return false; }
-    bool OpenDownloadsPage() override { return false; }
-    bool OpenVendorPage() override { return false; }
-    bool OpenProductPage() override { return false; }
-    void StateChanged(int32_t, int32_t) override {}
 
 private:
     TQEffectInterface* effect_;

@@ -1,10 +1,8 @@
 #include "editor/EditorTestEnvironment.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "common/TestHome.h"
 #include "editor/framework/TQEditorRuntime.h"
 
 namespace {
@@ -12,19 +10,11 @@ class EditorTestEnvironment : public ::testing::Environment {
 public:
     explicit EditorTestEnvironment(std::string resources) : resources_(std::move(resources)) {}
     void SetUp() override {
-        char pattern[] = "/tmp/vmc-editor-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        folder_ = made;
-        setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
-        TQEditorHelpers::initEditorToolkit(resources_.empty() ? folder_ + "/" : resources_);
+        TQEditorHelpers::initEditorToolkit(resources_.empty() ? testHome() + "/" : resources_);
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
 private:
     std::string resources_;
-    std::string folder_;
 };
 } // namespace
 

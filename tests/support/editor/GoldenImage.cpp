@@ -1,11 +1,10 @@
 #include "editor/GoldenImage.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <vector>
 
+#include "common/TemporaryFolder.h"
 #include "editor/framework/TQBitmapCache.h"
 #include "editor/framework/TQBitmapTransforms.h"
 #include "editor/framework/TQHeadlessDraw.h"
@@ -23,11 +22,6 @@ constexpr double kAllowedOddPixels = 0.01;
 
 std::string goldenPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name + ".png";
-}
-
-std::vector<uint8_t> readFileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
 // Compares a drawn frame with its golden picture, or writes the picture when asked to.

@@ -1,9 +1,0 @@
-#include "framework/effect/TQEffectInterface.h"
-#include "framework/platform/TQPlatform.h"
-
-// Kept apart so that the platform helpers build without the effect interface.
-std::string preferenceDomain(TQEffectInterface* effect, int32_t scope) {
-    if (scope == kTQPreferenceScopeCommon) return preferenceDomainForShortName(nullptr, scope);
-    if (effect == nullptr) return {};
-    return preferenceDomainForShortName(effect->getShortName(), scope);
-}

@@ -1,0 +1,5 @@
+#include "framework/low/Low.h"
+
+int low() {
+    return 1;
+}

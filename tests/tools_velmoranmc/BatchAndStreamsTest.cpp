@@ -1,0 +1,78 @@
+#include <unistd.h>
+
+#include "ToolFixture.h"
+
+class BatchAndStreams : public ToolTest {};
+
+// Every file gets the same settings; a bad file is reported and does not stop the others.
+TEST_F(BatchAndStreams, BatchRendersEveryFileAndReportsTheFailedOne) {
+    ASSERT_TRUE(writeAudio(path("a.wav"), makeProgramme(2, 0.6)));
+    ASSERT_TRUE(writeAudio(path("b.flac"), makeProgramme(1, 0.5)));
+    ASSERT_TRUE(writeAudio(path("c.wav"), makeProgramme(2, 0.7)));
+    writeText("bad.wav", "not audio");
+    const ToolResult result = run({"render", "a.wav", "bad.wav", "b.flac", "c.wav", "--out-dir", "done/mc",
+                                   "-j", "2", "--suffix", "-mc", "--preset", "Buss Medium"});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(folder().entries("done/mc"), (std::vector<std::string>{"a-mc.wav", "b-mc.flac", "c-mc.wav"}));
+    EXPECT_EQ(audioOf("done/mc/b-mc.flac").channels.size(), 1u);
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 4u) << result.out;
+    EXPECT_NE(lines[3].find("3 of 4 files rendered into 'done/mc'"), std::string::npos) << lines[3];
+    EXPECT_NE(result.err.find("bad.wav: cannot read input 'bad.wav' as audio"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("1 of 4 files failed"), std::string::npos) << result.err;
+
+    // The same batch rendered singly gives the same audio.
+    ASSERT_EQ(run({"render", "a.wav", "single.wav", "--preset", "Buss Medium"}).exitCode, 0);
+    EXPECT_EQ(largestDifference(audioOf("single.wav"), audioOf("done/mc/a-mc.wav")), 0.0);
+
+    // --format changes every output's format; two inputs may not share an output.
+    const ToolResult flac = run({"render", "a.wav", "c.wav", "--out-dir", "flac", "--format", "FLAC", "-q"});
+    EXPECT_EQ(flac.exitCode, 0) << flac.err;
+    EXPECT_TRUE(flac.out.empty()) << flac.out;
+    EXPECT_EQ(folder().entries("flac"), (std::vector<std::string>{"a.flac", "c.flac"}));
+    ASSERT_EQ(::mkdir(path("other").c_str(), 0755), 0);
+    ASSERT_TRUE(writeAudio(path("other/a.wav"), makeProgramme(2, 0.5)));
+    const ToolResult clash = run({"render", "a.wav", "other/a.wav", "--out-dir", "clash"});
+    EXPECT_EQ(clash.exitCode, 1);
+    EXPECT_NE(clash.err.find("is also the output of 'a.wav'"), std::string::npos) << clash.err;
+}
+
+TEST_F(BatchAndStreams, StandardInputAndOutput) {
+    ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.6)));
+    ASSERT_EQ(run({"render", "in.wav", "file.wav"}).exitCode, 0);
+    const ToolResult piped = run({"render", "-", "from-stdin.wav"}, "in.wav");
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(largestDifference(audioOf("from-stdin.wav"), audioOf("file.wav")), 0.0);
+
+    // Audio on standard output moves the summary to standard error.
+    const ToolResult streamed = run({"render", "in.wav", "-", "--format", "au"});
+    ASSERT_EQ(streamed.exitCode, 0) << streamed.err;
+    EXPECT_NE(streamed.err.find("velmoranmc: rendered 'in.wav' to '-'"), std::string::npos) << streamed.err;
+    writeText("streamed.au", streamed.out);
+    EXPECT_EQ(largestDifference(audioOf("streamed.au"), audioOf("file.wav")), 0.0);
+
+    expectFailure(run({"render", "in.wav", "-"}), 2, "writing to standard output needs --format");
+    expectFailure(run({"render", "in.wav", "out.flac", "--format", "wav"}), 2, "but --format says wav");
+}
+
+// The pictures as a user asks for them: a plot beside a render, a curve with its table.
+TEST_F(BatchAndStreams, PlotAndCurveFromTheCommandLine) {
+    ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 1.0)));
+    const ToolResult plotted =
+        run({"render", "in.wav", "out.wav", "--preset", "Buss Heavy", "--plot", "p.png"});
+    ASSERT_EQ(plotted.exitCode, 0) << plotted.err;
+    EXPECT_NE(plotted.out.find("plot drawn to 'p.png'"), std::string::npos) << plotted.out;
+    EXPECT_EQ(contents("p.png").compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+    expectFailure(run({"render", "in.wav", "out2.wav", "--plot", "no/folder/p.png"}), 5, "cannot write plot");
+    EXPECT_NE(::access(path("out2.wav").c_str(), F_OK), 0) << "refused before rendering";
+
+    const ToolResult curve = run({"curve", "c.png", "--csv", "--set", "OBy1=Out", "--set", "DBy1=Out",
+                                  "--set", "OBy2=Out", "--set", "DBy2=Out"});
+    ASSERT_EQ(curve.exitCode, 0) << curve.err;
+    const std::vector<std::string> rows = linesOf(curve.out);
+    ASSERT_EQ(rows.size(), 1u + 67u) << curve.out;
+    EXPECT_EQ(rows[1].rfind("-60.00,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows.back().rfind("6.00,", 0), 0u) << rows.back();
+    EXPECT_EQ(contents("c.png").compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+}

@@ -1,0 +1,181 @@
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "ToolFixture.h"
+
+// What used to go wrong without a word: each case now gives a warning, a refusal or the right file.
+class ToolSurprises : public ToolTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 1.0))); }
+
+    bool noTemporaryFiles() const {
+        for (const std::string& name : folder().entries())
+            if (name.find(".velmoranmc-") != std::string::npos) return false;
+        return true;
+    }
+    // The "in" or "out" row of the summary: its peak column, e.g. "+2.1".
+    static std::string peakOf(const std::string& out, const char* row) {
+        for (const std::string& line : linesOf(out))
+            if (line.rfind(std::string("  ") + row + " ", 0) == 0) {
+                std::stringstream columns(line);
+                std::string name, peak;
+                columns >> name >> peak;
+                return peak;
+            }
+        return {};
+    }
+};
+
+TEST_F(ToolSurprises, KeyInWithoutAKeyFileIsWarnedAbout) {
+    const ToolResult warned = run({"render", "in.wav", "out.wav", "--set", "keyI=In"});
+    ASSERT_EQ(warned.exitCode, 0) << warned.err;
+    EXPECT_NE(warned.err.find("warning: Key In is on (from the settings) but no --key file is given"),
+              std::string::npos)
+        << warned.err;
+    const ToolResult quiet = run({"-q", "render", "in.wav", "out2.wav", "--set", "keyI=In"});
+    ASSERT_EQ(quiet.exitCode, 0);
+    EXPECT_TRUE(quiet.err.empty() && quiet.out.empty()) << quiet.err << quiet.out;
+    const ToolResult plain = run({"render", "in.wav", "out3.wav"});
+    EXPECT_TRUE(plain.err.empty()) << plain.err;
+}
+
+// Whole-number formats hold the output at full scale; the summary reports what the file holds.
+TEST_F(ToolSurprises, PeakOfAWholeNumberFormatIsThePeakInTheFile) {
+    const std::vector<std::string> hot = {"--set", "OGn1=24", "--set", "DGn1=24",
+                                          "--set", "OGn2=24", "--set", "DGn2=24"};
+    auto render = [&](const std::string& out) {
+        std::vector<std::string> arguments = {"render", "in.wav", out};
+        arguments.insert(arguments.end(), hot.begin(), hot.end());
+        return run(arguments);
+    };
+    const ToolResult floating = render("hot.wav");
+    ASSERT_EQ(floating.exitCode, 0) << floating.err;
+    ASSERT_EQ(peakOf(floating.out, "out").front(), '+') << floating.out;
+    const ToolResult whole = render("hot.flac");
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(peakOf(whole.out, "out"), "0.0") << whole.out;
+    EXPECT_NE(whole.out.find("(held at full scale in the file)"), std::string::npos) << whole.out;
+}
+
+TEST_F(ToolSurprises, ShortAndCutOffInputsAreNamed) {
+    ASSERT_TRUE(writeAudio(path("short.wav"), makeProgramme(2, 0.2)));
+    const ToolResult brief = run({"render", "short.wav", "out.wav"});
+    ASSERT_EQ(brief.exitCode, 0) << brief.err;
+    EXPECT_NE(brief.out.find("- (under 0.4 s)"), std::string::npos) << brief.out;
+    EXPECT_NE(brief.err.find("too short for an integrated loudness"), std::string::npos) << brief.err;
+
+    std::filesystem::resize_file(path("in.wav"), std::filesystem::file_size(path("in.wav")) / 2);
+    const ToolResult cut = run({"render", "in.wav", "out.wav"});
+    ASSERT_EQ(cut.exitCode, 0) << cut.err;
+    EXPECT_NE(cut.err.find("ends before the audio its header promises"), std::string::npos) << cut.err;
+}
+
+TEST_F(ToolSurprises, OutputsKeepTheirProtectionAndLinks) {
+    // A read-only file is refused and left alone, also for the superuser.
+    writeText("locked.wav", "keep me");
+    ASSERT_EQ(::chmod(path("locked.wav").c_str(), 0444), 0);
+    expectFailure(run({"render", "in.wav", "locked.wav"}), 5, "it is read-only");
+    EXPECT_EQ(contents("locked.wav"), "keep me");
+    writeText("locked.aupreset", "keep me");
+    ASSERT_EQ(::chmod(path("locked.aupreset").c_str(), 0444), 0);
+    expectFailure(run({"render", "in.wav", "out.wav", "--save-state", "locked.aupreset"}), 5, "read-only");
+    EXPECT_NE(::access(path("out.wav").c_str(), F_OK), 0) << "refused before rendering";
+
+    // A replaced file keeps its permissions.
+    writeText("mine.wav", "old");
+    ASSERT_EQ(::chmod(path("mine.wav").c_str(), 0640), 0);
+    ASSERT_EQ(run({"render", "in.wav", "mine.wav"}).exitCode, 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(path("mine.wav").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // A link is written through: the link stays, its target gets the audio.
+    ASSERT_EQ(::mkdir(path("takes").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("takes/final.wav", path("current.wav").c_str()), 0);
+    ASSERT_EQ(run({"render", "in.wav", "current.wav"}).exitCode, 0);
+    ASSERT_EQ(::lstat(path("current.wav").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(audioOf("takes/final.wav").frames(), 44100u);
+    EXPECT_TRUE(noTemporaryFiles());
+}
+
+TEST_F(ToolSurprises, SaveStateProblemsAreFoundBeforeRendering) {
+    expectFailure(run({"render", "in.wav", "out.wav", "--save-state", "no/such/folder/s.aupreset"}), 5,
+                  "cannot write state file");
+    EXPECT_NE(::access(path("out.wav").c_str(), F_OK), 0);
+}
+
+TEST_F(ToolSurprises, StateOfAnotherComponentTypeIsRefused) {
+    // Subtype 'VlMC' and maker 'Tqzm' as the compressor's, but a music device's type 'aumu'.
+    writeText("device.aupreset",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>type</key><integer>1635085685</integer><key>subtype</key><integer>1450986819</integer>"
+              "<key>manufacturer</key><integer>1416780397</integer><key>data</key><data>AAAA</data>"
+              "</dict></plist>\n");
+    expectFailure(run({"render", "in.wav", "out.wav", "--state", "device.aupreset"}), 3,
+                  "belongs to another plug-in");
+}
+
+// An interrupted render leaves neither the output nor its hidden temporary file.
+TEST_F(ToolSurprises, SignalsRemoveTheTemporaryFile) {
+    ASSERT_TRUE(writeAudio(path("long.wav"), makeProgramme(2, 120.0)));
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        const pid_t tool = startTool(folder().path(), {"render", "long.wav", "out.wav"});
+        ASSERT_GT(tool, 0);
+        // Wait until the render has begun writing.
+        for (int i = 0; i < 500 && noTemporaryFiles(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(noTemporaryFiles()) << "the render never started";
+        ::kill(tool, signalNumber);
+        int status = 0;
+        ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+        EXPECT_TRUE(noTemporaryFiles());
+        EXPECT_NE(::access(path("out.wav").c_str(), F_OK), 0);
+    }
+}
+
+TEST_F(ToolSurprises, DamagedComponentsAreNamedNotLoaded) {
+    const std::string bundle = "elsewhere/VelmoranMC.component";
+    const std::string binary = bundle + "/Contents/MacOS/VelmoranMC";
+    const std::string plist = bundle + "/Contents/Info.plist";
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        const char* part;
+    } cases[] = {
+        {"cut-off binary",
+         [&] { std::filesystem::resize_file(path(binary), std::filesystem::file_size(path(binary)) / 2); },
+         "is damaged: '"},
+        {"not a library", [&] { writeText(binary, "#!/bin/sh\necho hello\n"); }, "not a loadable library"},
+        {"no entry point",
+         [&] {
+             std::string text = contents(plist);
+             text.replace(text.find("AUV2AdapterEntry"), 16, "NoSuchEntryPoint");
+             writeText(plist, text);
+         },
+         "no entry point 'NoSuchEntryPoint'"},
+        {"damaged Info.plist", [&] { writeText(plist, "<plist><dict><key>AudioComp"); },
+         "Info.plist' is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code failure;
+        std::filesystem::remove_all(path("elsewhere"), failure);
+        std::filesystem::create_directories(path("elsewhere"), failure);
+        std::filesystem::copy(std::string(VMC_TEST_COMPONENTS_DIR) + "/VelmoranMC.component", path(bundle),
+                              std::filesystem::copy_options::recursive, failure);
+        ASSERT_FALSE(failure) << failure.message();
+        c.damage();
+        expectFailure(run({"--components", "elsewhere", "info"}), 4, c.part);
+    }
+}
