@@ -17,15 +17,16 @@
 #include "product/dsp/WorkBuffers.h"
 
 // The stage chain for one and two channels (H, the channel count, lanes per half of a Float4).
-// Like StageChain it runs one software-pipelined frame loop in which each stage works a few frames
-// behind the one before it; the stages' feedback loops are what limits its speed, so the loop
-// keeps them short and in registers:
+// Like StageChain it runs one software-pipelined frame loop in which each stage works some frames
+// behind the one before it. Its speed is set by the stages' feedback loops, the discrete gain
+// computer's above all, so the loop keeps them short and lets them run side by side:
 // - Stages with the same arithmetic in the same loop pass share one vector, one in each half: the
-//   input transformer (frame n, lower half) with the output transformer (frame n - 3, upper),
+//   input transformer (frame n, lower half) with the output transformer (frame n - 6, upper),
 //   the optical detector's high-pass with the key's, and the discrete stage's two exponentials.
-// - Frames pass from stage to stage through the work buffers rather than registers: the wet
-//   buffer carries the audio path, opticalSide and discreteSide each side chain, keyFiltered the
-//   key, as in the stage-by-stage order.
+// - What follows a feedback loop works on its results a pass later, so no pass waits on its own
+//   long chains; frames pass from stage to stage through the work buffers rather than registers
+//   (the wet buffer carries the audio path, opticalSide and discreteSide each side chain,
+//   keyFiltered the key), as in the stage-by-stage order.
 // - What no feedback loop needs runs over the whole sub-block afterwards: the mix against the
 //   input, the output copies, the clip test and the VU scale of the wet buffer.
 // Every frame and channel still gets exactly the arithmetic of the stage order.
@@ -98,11 +99,11 @@ public:
     }
 
 private:
-    // In loop pass n: the discrete gain computer on frame n - 4, the optical one on n - 2, the
-    // input transformer on n and the output transformer on n - 6; then the high-passes and the
-    // detector low-pass on n - 1, the optical audio path on n - 3, the discrete one with the line
-    // stage and output shaper on n - 5, the meters on n - 7. Each stage reads what the stage before
-    // it left in the buffers at least one pass earlier.
+    // In loop pass n, in this order: the discrete gain computer on frame n - 4, the high-passes and
+    // the detector low-pass on n - 1, the optical gain computer on n - 2, the optical audio path on
+    // n - 3, the input transformer on n with the output transformer on n - 6, the discrete audio
+    // path with the line stage and output shaper on n - 5, the meters on n - 7. Each stage reads
+    // what the stage before it left in the buffers at least one pass earlier.
     template <bool kKeyIn, bool kMoving>
     void runFrames(const WorkBuffers& buffers, int32_t frames, float* const* outputs) {
         float* __restrict const dry = buffers.dry->data;
