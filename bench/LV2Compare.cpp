@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -240,6 +241,27 @@ private:
     float peak_ = 0.0f;
 };
 
+// lilv takes only absolute folders from LV2_PATH (a relative one fails as an invalid URI and the
+// plug-in in it goes missing), so relative entries are made absolute first.
+void absoluteLV2Path() {
+    const char* path = std::getenv("LV2_PATH");
+    if (path == nullptr) return;
+    std::string result;
+    std::string rest = path;
+    for (;;) {
+        const size_t colon = rest.find(':');
+        const std::string entry = rest.substr(0, colon);
+        if (!entry.empty()) {
+            if (!result.empty()) result += ':';
+            result +=
+                entry.front() == '/' ? entry : std::filesystem::absolute(entry).lexically_normal().string();
+        }
+        if (colon == std::string::npos) break;
+        rest.erase(0, colon + 1);
+    }
+    setenv("LV2_PATH", result.c_str(), 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -248,6 +270,7 @@ int main(int argc, char** argv) {
     const auto frames = static_cast<size_t>(std::max(1.0, seconds) * kRate) / kBlock * kBlock;
     const std::vector<std::vector<float>> audio = programme(frames + kBlock);
 
+    absoluteLV2Path();
     LilvWorld* world = lilv_world_new();
     lilv_world_load_all(world);
     Urids urids;
