@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <system_error>
 #include <map>
 #include <memory>
 #include <random>
@@ -252,9 +253,11 @@ void absoluteLV2Path() {
         const size_t colon = rest.find(':');
         const std::string entry = rest.substr(0, colon);
         if (!entry.empty()) {
+            std::error_code error;
+            const std::filesystem::path absolute =
+                entry.front() == '/' ? entry : std::filesystem::absolute(entry, error).lexically_normal();
             if (!result.empty()) result += ':';
-            result +=
-                entry.front() == '/' ? entry : std::filesystem::absolute(entry).lexically_normal().string();
+            result += error ? entry : absolute.string();
         }
         if (colon == std::string::npos) break;
         rest.erase(0, colon + 1);
