@@ -255,7 +255,8 @@ void absoluteLV2Path() {
         if (!entry.empty()) {
             std::error_code error;
             const std::filesystem::path absolute =
-                entry.front() == '/' ? entry : std::filesystem::absolute(entry, error).lexically_normal();
+                entry.front() == '/' ? std::filesystem::path(entry)
+                                     : std::filesystem::absolute(entry, error).lexically_normal();
             if (!result.empty()) result += ':';
             result += error ? entry : absolute.string();
         }
