@@ -2,6 +2,7 @@
 
 #include "ConcurrentSession.h"
 #include "audiounit/RenderHost.h"
+#include "common/TestSignal.h"
 #include "tools/rendercounters/RenderThreadCounters.h"
 
 // The component binary binds to the counting functions of this executable, so the render path

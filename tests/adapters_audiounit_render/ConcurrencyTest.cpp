@@ -1,4 +1,5 @@
 #include "ConcurrentSession.h"
+#include "common/TestSignal.h"
 #include "framework/dsp/TQDSPFloatHost.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "audiounit/RenderHost.h"
+#include "common/TestSignal.h"
 #include "product/effect/VelmoranMCParameters.h"
 
 // A signal rendered through the Audio Unit equals the same signal run through the DSP host

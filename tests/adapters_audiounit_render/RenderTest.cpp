@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "audiounit/RenderHost.h"
+#include "common/TestSignal.h"
 #include "framework/dsp/TQDSPFloatHost.h"
 #include "framework/runner/TQDenormalScope.h"
 #include "product/effect/VelmoranMCParameters.h"

@@ -5,6 +5,7 @@
 
 #include "LilvHost.h"
 #include "Reference.h"
+#include "common/TestSignal.h"
 #include "lv2/atom/atom.h"
 #include "lv2/midi/midi.h"
 
@@ -31,7 +32,7 @@ TEST(LV2BadInput, ControlValuesAreClampedAsTheEffectClamps) {
         {"discrete_ratio_1", 2.4f, 2.0f},
         {"discrete_ratio_1", 2.6f, 3.0f},
     };
-    const Channels main = {programme(4096, 0, 0.9f), programme(4096, 1, 0.9f)};
+    const Channels main = {testSignal(4096, 0, 0.9f), testSignal(4096, 1, 0.9f)};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.symbol) + " " + std::to_string(c.given));
         LV2Instance bad(Variant::Stereo);
@@ -95,7 +96,7 @@ TEST(LV2BadInput, MalformedEventsAreSkipped) {
     cases.push_back({"negative frame time", SequenceBuilder().midi(-5, {0x90, 60, 100})});
     (void)midiType;
 
-    const Channels main = {programme(512, 0), programme(512, 1)};
+    const Channels main = {testSignal(512, 0), testSignal(512, 1)};
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<LV2Instance> learnt = learntInstance();

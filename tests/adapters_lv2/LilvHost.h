@@ -133,6 +133,3 @@ public:
 private:
     std::vector<uint8_t> events_;
 };
-
-// A programme that drives the detectors: tones with a loud burst, different per seed.
-std::vector<float> programme(size_t frames, int seed, float level = 0.5f);

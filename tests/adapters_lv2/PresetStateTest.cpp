@@ -5,6 +5,7 @@
 
 #include "LilvHost.h"
 #include "Reference.h"
+#include "common/TestSignal.h"
 #include "framework/runner/TQHostValue.h"
 #include "lv2/atom/atom.h"
 #include "lv2/presets/presets.h"
@@ -88,7 +89,7 @@ TEST(LV2Presets, ApplyTheFactoryPresets) {
 // renders the same bits as the instance it was saved from, set up afresh.
 TEST(LV2State, SavedAndRestoredThroughLilvRendersTheSame) {
     LilvHost& host = LilvHost::get();
-    const Channels main = {programme(20000, 0, 0.9f), programme(20000, 1, 0.9f)};
+    const Channels main = {testSignal(20000, 0, 0.9f), testSignal(20000, 1, 0.9f)};
     const auto configure = [](LV2Instance& instance) {
         instance.control("mix") = 0.75f;
         instance.control("discrete_ratio_1") = 3.0f;

@@ -8,6 +8,7 @@
 #include "LilvHost.h"
 #include "Reference.h"
 #include "audiounit/RenderHost.h"
+#include "common/TestSignal.h"
 
 using LV2Identity::Variant;
 
@@ -58,8 +59,8 @@ TEST(LV2Render, SameBitsAsTheAudioUnit) {
         const std::vector<float> settings = spreadSettings(*reference);
         Channels main, key;
         for (UInt32 k = 0; k < c.channels; ++k) {
-            main.push_back(programme(frames, static_cast<int>(k), 0.9f));
-            key.push_back(programme(frames, static_cast<int>(k) + 2, 0.7f));
+            main.push_back(testSignal(frames, static_cast<int>(k), 0.9f));
+            key.push_back(testSignal(frames, static_cast<int>(k) + 2, 0.7f));
         }
 
         Layout layout;
@@ -102,7 +103,7 @@ TEST(LV2Render, SameBitsAsTheAudioUnit) {
 // the pieces itself.
 TEST(LV2Render, LongBlocksAreProcessedInPieces) {
     const size_t frames = 8000;
-    const Channels main = {programme(frames, 0, 0.9f), programme(frames, 1, 0.9f)};
+    const Channels main = {testSignal(frames, 0, 0.9f), testSignal(frames, 1, 0.9f)};
     LV2Instance small(Variant::Stereo, 64);
     LV2Instance large(Variant::Stereo, 512);
     const Channels pieces = small.render(main, {}, {500});
@@ -113,8 +114,8 @@ TEST(LV2Render, LongBlocksAreProcessedInPieces) {
 // Nothing non-finite leaves the plug-in: NaN and infinite samples on the main and key inputs.
 TEST(LV2Render, NonFiniteInputsGiveFiniteOutputs) {
     const size_t frames = 4096;
-    Channels main = {programme(frames, 0), programme(frames, 1)};
-    Channels key = {programme(frames, 2), programme(frames, 3)};
+    Channels main = {testSignal(frames, 0), testSignal(frames, 1)};
+    Channels key = {testSignal(frames, 2), testSignal(frames, 3)};
     for (size_t n = 0; n < frames; n += 97) {
         main[n % 2][n] = std::numeric_limits<float>::quiet_NaN();
         key[(n + 1) % 2][n] = std::numeric_limits<float>::infinity();

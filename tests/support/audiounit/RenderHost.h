@@ -106,9 +106,6 @@ private:
     Float64 sampleTime_ = 0.0;
 };
 
-// A test signal: a decaying sum of tones with a loud burst, different per seed.
-std::vector<float> testSignal(size_t frames, int seed, float level = 0.5f);
-
 // The same effect on the format-neutral runner alone, with no Audio Unit around it.
 class DirectPath {
 public:
