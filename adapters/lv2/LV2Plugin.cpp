@@ -8,7 +8,6 @@
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/runner/TQEffectFactory.h"
 #include "framework/runner/TQEffectRunner.h"
-#include "framework/runner/TQHostValue.h"
 #include "lv2/buf-size/buf-size.h"
 #include "lv2/options/options.h"
 #include "lv2/urid/urid.h"
@@ -91,8 +90,14 @@ bool LV2Plugin::allocate() {
     outputs_.assign(channelCount, nullptr);
     controls_.assign(parameterCount, nullptr);
     meters_.assign(static_cast<size_t>(layout_.meters), nullptr);
-    lastControlBits_.assign(parameterCount, 0);
-    controlKnown_.assign(parameterCount, 0);
+    portValues_ = std::make_unique<LV2PortValues>(*effect);
+    // The effect starts at its defaults: a port holding one has nothing new to say.
+    takenControlBits_ = std::make_unique<std::atomic<uint32_t>[]>(parameterCount);
+    beforeRestoreBits_ = std::make_unique<std::atomic<uint32_t>[]>(parameterCount);
+    restoredBits_ = std::make_unique<std::atomic<uint32_t>[]>(parameterCount);
+    for (int32_t i = 0; i < layout_.parameters; ++i)
+        takenControlBits_[static_cast<size_t>(i)].store(
+            bitsOf(portValues_->toPort(i, effect->getParameter(i))));
     work_.assign(channelCount, std::vector<float>(static_cast<size_t>(blockSize_), 0.0f));
     silence_.assign(static_cast<size_t>(blockSize_), 0.0f);
     inputPointers_.assign(2 * channelCount, nullptr);
@@ -159,19 +164,70 @@ void LV2Plugin::deactivate() {
     runner_->setRenderingPossible(false);
 }
 
+void LV2Plugin::noteRestore() {
+    TQEffectInterface& effect = *runner_->effect();
+    for (int32_t i = 0; i < layout_.parameters; ++i) {
+        const auto n = static_cast<size_t>(i);
+        if (controls_[n] == nullptr) continue;
+        beforeRestoreBits_[n].store(bitsOf(*controls_[n]));
+        restoredBits_[n].store(bitsOf(portValues_->toPort(i, effect.getParameter(i))));
+    }
+    restoreToSettle_.store(true);
+}
+
+// Hosts either set the ports to a restored state's values afterwards (lilv does, with a preset's
+// or session's port values) or leave them as they were. A port that moved to its restored value
+// shows the first kind: then a port still holding its value from before was written back by the
+// user and counts; otherwise it is a leftover and the restore wins.
+bool LV2Plugin::hostFollowedRestore() const {
+    for (size_t n = 0; n < static_cast<size_t>(layout_.parameters); ++n) {
+        if (controls_[n] == nullptr) continue;
+        const uint32_t bits = bitsOf(*controls_[n]);
+        const uint32_t before = beforeRestoreBits_[n].load();
+        if (bits != before && bits == restoredBits_[n].load()) return true;
+    }
+    return false;
+}
+
+uint32_t LV2Plugin::takenBits(size_t n, bool settling, bool followed) const {
+    if (!settling) return takenControlBits_[n].load();
+    return followed ? restoredBits_[n].load() : beforeRestoreBits_[n].load();
+}
+
 void LV2Plugin::applyControlPorts() {
     TQEffectInterface& effect = *runner_->effect();
-    const bool adopt = adoptControls_.exchange(false);
+    if (restoreToSettle_.exchange(false)) {
+        const bool followed = hostFollowedRestore();
+        for (size_t n = 0; n < static_cast<size_t>(layout_.parameters); ++n)
+            if (controls_[n] != nullptr) takenControlBits_[n].store(takenBits(n, true, followed));
+    }
     for (int32_t i = 0; i < layout_.parameters; ++i) {
         const auto n = static_cast<size_t>(i);
         if (controls_[n] == nullptr) continue;
         const float value = *controls_[n];
         const uint32_t bits = bitsOf(value);
-        const bool changed = controlKnown_[n] == 0 || lastControlBits_[n] != bits;
-        lastControlBits_[n] = bits;
-        controlKnown_[n] = 1;
-        if (changed && !adopt) effect.setParameter(i, TQHostValue::toNormalised(effect, i, value), true);
+        if (takenControlBits_[n].exchange(bits) == bits) continue;
+        // A port that now says what the effect already holds (the same step, say) changes
+        // nothing: converting back could move the stored value by a rounding step.
+        if (portValues_->toPort(i, effect.getParameter(i)) == value) continue;
+        effect.setParameter(i, portValues_->toNormalised(i, value), true);
     }
+}
+
+bool LV2Plugin::pendingControls(std::vector<uint32_t>& bits, std::vector<uint8_t>& pending) const {
+    const auto count = static_cast<size_t>(layout_.parameters);
+    bits.assign(count, 0);
+    pending.assign(count, 0);
+    const bool settling = restoreToSettle_.load();
+    const bool followed = settling && hostFollowedRestore();
+    bool any = false;
+    for (size_t n = 0; n < count; ++n) {
+        if (controls_[n] == nullptr) continue;
+        bits[n] = bitsOf(*controls_[n]);
+        pending[n] = takenBits(n, settling, followed) != bits[n] ? 1 : 0;
+        any = any || pending[n] != 0;
+    }
+    return any;
 }
 
 void LV2Plugin::midi(const LV2Events::MidiMessage& message, uint32_t frame) {

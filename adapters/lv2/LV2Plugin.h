@@ -11,6 +11,7 @@
 #include "adapters/lv2/LV2Events.h"
 #include "adapters/lv2/LV2Identity.h"
 #include "adapters/lv2/LV2PortLayout.h"
+#include "adapters/lv2/LV2PortValues.h"
 #include "adapters/lv2/LV2URIDs.h"
 #include "lv2/core/lv2.h"
 #include "lv2/state/state.h"
@@ -52,6 +53,7 @@ public:
     TQEffectInterface* effect() const;
     LV2HostInterface& hostInterface() const { return *hostInterface_; }
     const LV2PortLayout& layout() const { return layout_; }
+    const LV2PortValues& portValues() const { return *portValues_; }
     const std::string& bundlePath() const { return bundlePath_; }
     int32_t blockSize() const { return blockSize_; }
 
@@ -60,6 +62,13 @@ private:
               const LV2_URID_Map& map, int32_t blockSize);
     bool allocate();
     void applyControlPorts();
+    // The control ports' values that differ from what was last taken from them (bits per
+    // parameter; false where nothing differs).
+    bool pendingControls(std::vector<uint32_t>& bits, std::vector<uint8_t>& pending) const;
+    void noteRestore();
+    bool hostFollowedRestore() const;
+    uint32_t takenBits(size_t n, bool settling, bool followed) const;
+    int32_t stateToSave(std::vector<uint8_t>& chunk);
     void writeOutputPorts();
     void processPiece(uint32_t offset, int32_t frames);
     void midi(const LV2Events::MidiMessage& message, uint32_t frame) override;
@@ -87,12 +96,16 @@ private:
     float* light_ = nullptr;
     const LV2_Atom_Sequence* events_ = nullptr;
 
-    // The last control value taken from each port (bits), and whether one was taken yet.
-    std::vector<uint32_t> lastControlBits_;
-    std::vector<uint8_t> controlKnown_;
-    // After a restore the ports' present values are taken as they are, not applied: the chunk
-    // holds the truth, and a host may set stale port values after restoring.
-    std::atomic<bool> adoptControls_{false};
+    std::unique_ptr<LV2PortValues> portValues_;
+    // The value last taken from each control port (its bits); run() applies a port whose value
+    // differs. A restore wins over the values the ports held before it, while any a host writes
+    // afterwards count: the restore notes both the ports' values before it and the restored
+    // values, and the next run (or a save before it) settles which the ports are compared with.
+    // Atomic: a host may save or restore while another thread runs.
+    std::unique_ptr<std::atomic<uint32_t>[]> takenControlBits_;
+    std::unique_ptr<std::atomic<uint32_t>[]> beforeRestoreBits_;
+    std::unique_ptr<std::atomic<uint32_t>[]> restoredBits_;
+    std::atomic<bool> restoreToSettle_{false};
 
     // Work buffers, kMaxBlock floats each: the effect's outputs and silence for missing inputs.
     std::vector<std::vector<float>> work_;

@@ -41,15 +41,53 @@ bool stringValue(const Retrieved& value, uint32_t stringType, std::string& text)
 
 } // namespace
 
+namespace {
+
+int32_t saveChunk(TQEffectInterface& effect, std::vector<uint8_t>& chunk) {
+    const int32_t size = effect.saveState(nullptr, 0);
+    if (size <= 0) return 0;
+    chunk.assign(static_cast<size_t>(size), 0);
+    const int32_t written = effect.saveState(chunk.data(), size);
+    return written > 0 && written <= size ? written : 0;
+}
+
+} // namespace
+
+// The effect's state as the next run will play it: port values the host wrote since they were
+// last taken are applied to a copy, as run() would apply them.
+int32_t LV2Plugin::stateToSave(std::vector<uint8_t>& chunk) {
+    const int32_t written = saveChunk(*runner_->effect(), chunk);
+    std::vector<uint32_t> bits;
+    std::vector<uint8_t> pending;
+    if (written <= 0 || !pendingControls(bits, pending)) return written;
+    TQEffectRunner copy(TQCreateProductEffect());
+    if (copy.effect() == nullptr) return 0;
+    TQRunnerHostInterface host(copy, nullptr);
+    TQEffectInterface& effect = *copy.effect();
+    effect.attachHost(&host);
+    int32_t result = 0;
+    if (effect.loadState(chunk.data(), written) == written) {
+        for (int32_t i = 0; i < layout_.parameters; ++i) {
+            const auto n = static_cast<size_t>(i);
+            if (pending[n] == 0) continue;
+            float value;
+            std::memcpy(&value, &bits[n], sizeof value);
+            if (portValues_->toPort(i, effect.getParameter(i)) == value) continue;
+            effect.setParameter(i, portValues_->toNormalised(i, value), true);
+        }
+        result = saveChunk(effect, chunk);
+    }
+    effect.detachHost();
+    return result;
+}
+
 LV2_State_Status LV2Plugin::save(LV2_State_Store_Function store, LV2_State_Handle handle) {
     if (store == nullptr) return LV2_STATE_ERR_UNKNOWN;
     TQEffectInterface& effect = *runner_->effect();
     const uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-    const int32_t size = effect.saveState(nullptr, 0);
-    if (size <= 0) return LV2_STATE_ERR_UNKNOWN;
-    std::vector<uint8_t> chunk(static_cast<size_t>(size));
-    const int32_t written = effect.saveState(chunk.data(), size);
-    if (written <= 0 || written > size) return LV2_STATE_ERR_UNKNOWN;
+    std::vector<uint8_t> chunk;
+    const int32_t written = stateToSave(chunk);
+    if (written <= 0) return LV2_STATE_ERR_UNKNOWN;
     LV2_State_Status status =
         store(handle, stateKey_, chunk.data(), static_cast<size_t>(written), urids_.atomChunk, flags);
     if (status != LV2_STATE_SUCCESS) return status;
@@ -120,6 +158,6 @@ LV2_State_Status LV2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
         else
             effect.loadMidiMapping(map.c_str());
     }
-    adoptControls_.store(true);
+    noteRestore();
     return LV2_STATE_SUCCESS;
 }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "framework/effect/TQEffectInterface.h"
+#include "framework/effect/TQPlainRange.h"
 
 LV2PortLayout::LV2PortLayout(int32_t channels_, int32_t parameters_, int32_t meters_)
     : channels(channels_ > 0 ? channels_ : 0), parameters(parameters_ > 0 ? parameters_ : 0),
@@ -59,6 +60,20 @@ std::set<std::string> fixedSymbols() {
     return {"in_l", "in_r", "in", "key_l", "key_r", "key", "out_l", "out_r", "out", "clip", "midi_in"};
 }
 
+// "_pct", "_hz", "_db": the unit a continuous control's port speaks. The suffix also keeps a host's
+// stored value from the time these ports carried normalised values from being read in the unit.
+std::string unitSuffix(TQEffectInterface& effect, int32_t index) {
+    auto* plain = dynamic_cast<TQPlainValueInterface*>(&effect);
+    TQPlainRange range;
+    if (plain == nullptr || effect.getParameterSteps(index) >= 2 ||
+        !plain->getParameterPlainRange(index, range))
+        return "";
+    char unit[16] = {};
+    effect.getParameterUnit(index, unit, 15);
+    if (std::string(unit) == "%") return "_pct";
+    return unit[0] != '\0' ? "_" + fromName(unit) : "";
+}
+
 } // namespace
 
 std::vector<std::string> controlSymbols(TQEffectInterface& effect) {
@@ -66,7 +81,7 @@ std::vector<std::string> controlSymbols(TQEffectInterface& effect) {
     for (int32_t i = 0; i < effect.getNumParameters(); ++i) {
         char name[64] = {};
         effect.getParameterName(i, name, 63);
-        symbols.push_back(fromName(name));
+        symbols.push_back(fromName(name) + unitSuffix(effect, i));
     }
     std::set<std::string> taken = fixedSymbols();
     return unique(symbols, taken);

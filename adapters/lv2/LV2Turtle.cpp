@@ -7,8 +7,8 @@
 
 #include "adapters/lv2/LV2Identity.h"
 #include "adapters/lv2/LV2PortLayout.h"
+#include "adapters/lv2/LV2PortValues.h"
 #include "framework/effect/TQEffectInterface.h"
-#include "framework/runner/TQHostValue.h"
 
 namespace LV2Turtle {
 
@@ -21,12 +21,14 @@ constexpr const char* kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#
                                   "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                                   "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
                                   "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+                                  "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
                                   "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                   "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                   "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                                   "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                                   "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
                                   "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+                                  "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
                                   "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
                                   "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
 
@@ -87,8 +89,21 @@ void writeAudioPort(std::ostream& out, bool input, uint32_t index, const AudioPo
     out << "\n    ]";
 }
 
-void writeControlPort(std::ostream& out, TQEffectInterface& effect, const LV2PortLayout& layout, int32_t i,
-                      const std::string& symbol) {
+// The units vocabulary's name for a display unit; empty for one it has none for.
+std::string unitsTerm(TQEffectInterface& effect, int32_t index) {
+    char unit[16] = {};
+    effect.getParameterUnit(index, unit, 15);
+    const std::string text = unit;
+    if (text == "%") return "units:pc";
+    if (text == "Hz") return "units:hz";
+    if (text == "dB") return "units:db";
+    if (text == "ms") return "units:ms";
+    if (text == "s") return "units:s";
+    return "";
+}
+
+void writeControlPort(std::ostream& out, TQEffectInterface& effect, const LV2PortLayout& layout,
+                      const LV2PortValues& values, int32_t i, const std::string& symbol) {
     out << "[\n        a lv2:InputPort , lv2:ControlPort ;\n"
         << "        lv2:index " << layout.control(i) << " ;\n"
         << "        lv2:symbol " << quoted(symbol) << " ;\n"
@@ -96,9 +111,14 @@ void writeControlPort(std::ostream& out, TQEffectInterface& effect, const LV2Por
     const int32_t steps = effect.getParameterSteps(i);
     const float defaultValue = effect.getParameterDefault(i);
     if (steps < 2) {
-        out << "        lv2:default " << number(TQHostValue::fromNormalised(effect, i, defaultValue))
-            << " ;\n"
-            << "        lv2:minimum 0.0 ;\n        lv2:maximum 1.0\n    ]";
+        if (const TQPlainRange* range = values.plainRange(i)) {
+            const std::string term = unitsTerm(effect, i);
+            if (!term.empty()) out << "        units:unit " << term << " ;\n";
+            if (range->logarithmic) out << "        lv2:portProperty pprops:logarithmic ;\n";
+        }
+        out << "        lv2:default " << number(values.toPort(i, defaultValue)) << " ;\n"
+            << "        lv2:minimum " << number(values.minimum(i)) << " ;\n        lv2:maximum "
+            << number(values.maximum(i)) << "\n    ]";
         return;
     }
     out << "        lv2:portProperty lv2:integer , lv2:enumeration ;\n"
@@ -120,6 +140,7 @@ void writeMeterPort(std::ostream& out, TQEffectInterface& effect, const LV2PortL
         << "        lv2:index " << layout.meter(m) << " ;\n"
         << "        lv2:symbol " << quoted(symbol) << " ;\n"
         << "        lv2:name " << quoted(std::string(name) + " Meter") << " ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
         << "        lv2:default 0.0 ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0\n    ]";
 }
 
@@ -127,7 +148,7 @@ void writeLightPort(std::ostream& out, const LV2PortLayout& layout) {
     out << "[\n        a lv2:OutputPort , lv2:ControlPort ;\n"
         << "        lv2:index " << layout.light() << " ;\n"
         << "        lv2:symbol \"clip\" ;\n        lv2:name \"Clip\" ;\n"
-        << "        lv2:portProperty lv2:integer , lv2:enumeration ;\n"
+        << "        lv2:portProperty lv2:integer , lv2:enumeration , lv2:connectionOptional ;\n"
         << "        lv2:default 0 ;\n        lv2:minimum 0 ;\n        lv2:maximum 2 ;\n"
         << "        lv2:scalePoint [ rdfs:label \"Off\" ; rdf:value 0 ] , [ rdfs:label \"Half\" ; rdf:value "
            "1 ] , "
@@ -139,6 +160,7 @@ void writeMidiPort(std::ostream& out, const LV2PortLayout& layout) {
         << "        atom:bufferType atom:Sequence ;\n"
         << "        atom:supports midi:MidiEvent , time:Position ;\n"
         << "        lv2:designation lv2:control ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
         << "        lv2:index " << layout.midi() << " ;\n"
         << "        lv2:symbol \"midi_in\" ;\n        lv2:name \"MIDI In\"\n    ]";
 }
@@ -148,6 +170,7 @@ void writePlugin(std::ostream& out, TQEffectInterface& effect, LV2Identity::Vari
     const LV2PortLayout layout(channels, effect.getNumParameters(), effect.getNumOutputParameters());
     const std::vector<std::string> controls = LV2PortSymbols::controlSymbols(effect);
     const std::vector<std::string> meters = LV2PortSymbols::meterSymbols(effect);
+    const LV2PortValues values(effect);
 
     out << uri(LV2Identity::pluginURI(effect, variant)) << "\n"
         << "    a lv2:Plugin , lv2:CompressorPlugin , doap:Project ;\n"
@@ -180,7 +203,7 @@ void writePlugin(std::ostream& out, TQEffectInterface& effect, LV2Identity::Vari
     }
     for (int32_t i = 0; i < layout.parameters; ++i) {
         next();
-        writeControlPort(out, effect, layout, i, controls[static_cast<size_t>(i)]);
+        writeControlPort(out, effect, layout, values, i, controls[static_cast<size_t>(i)]);
     }
     for (int32_t m = 0; m < layout.meters; ++m) {
         next();
@@ -302,6 +325,7 @@ std::string presets(TQEffectInterface& effect) {
         << "    rdfs:comment \"The effect's state: every bank's values, locks and the controller map.\" ;\n"
         << "    rdfs:range xsd:base64Binary .\n\n";
     const std::vector<std::string> symbols = LV2PortSymbols::controlSymbols(effect);
+    const LV2PortValues values(effect);
     // The values come from loading each preset; the effect's own state is put back afterwards.
     const int32_t savedSize = effect.saveState(nullptr, 0);
     std::vector<uint8_t> saved(static_cast<size_t>(savedSize > 0 ? savedSize : 0));
@@ -317,7 +341,7 @@ std::string presets(TQEffectInterface& effect) {
             << uri(LV2Identity::pluginURI(effect, LV2Identity::Variant::Mono)) << " ;\n"
             << "    lv2:port ";
         for (int32_t i = 0; i < effect.getNumParameters(); ++i) {
-            const float value = TQHostValue::fromNormalised(effect, i, effect.getParameter(i));
+            const float value = values.toPort(i, effect.getParameter(i));
             out << (i > 0 ? " , " : "") << "[ lv2:symbol " << quoted(symbols[static_cast<size_t>(i)])
                 << " ; pset:value " << number(value) << " ]";
         }

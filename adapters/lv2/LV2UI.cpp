@@ -9,11 +9,12 @@
 #include "editor/framework/TQEditorInterface.h"
 #include "editor/framework/TQEditorRuntime.h"
 #include "framework/effect/TQEffectInterface.h"
-#include "framework/runner/TQHostValue.h"
 #include "lv2/instance-access/instance-access.h"
 #include "sdk/corefoundation/CFRunLoop.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/platform/iplatformframe.h"
+#include "vstgui/lib/platform/linux/x11platform.h"
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -21,6 +22,21 @@ const void* featureData(const LV2_Feature* const* features, const char* uri) {
     for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f)
         if (std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
     return nullptr;
+}
+
+// The panel's window has one size at a time (the scale menu changes it): its size hints say so, so
+// that a host's toolkit asking for minimum and natural sizes hears the same number.
+void setFixedSizeHints(uint32_t window, int32_t width, int32_t height) {
+    xcb_connection_t* connection = VSTGUI::X11::RunLoop::instance().getXcbConnection();
+    if (connection == nullptr || window == 0 || width <= 0 || height <= 0) return;
+    constexpr uint32_t kMinimumSize = 1u << 4, kMaximumSize = 1u << 5, kBaseSize = 1u << 8;
+    uint32_t hints[18] = {};
+    hints[0] = kMinimumSize | kMaximumSize | kBaseSize;
+    hints[5] = hints[7] = hints[15] = static_cast<uint32_t>(width);
+    hints[6] = hints[8] = hints[16] = static_cast<uint32_t>(height);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    xcb_flush(connection);
 }
 
 } // namespace
@@ -38,9 +54,7 @@ LV2UI* LV2UI::create(const char* bundlePath, LV2UI_Write_Function write, LV2UI_C
         delete ui;
         return nullptr;
     }
-    VSTGUI::CFrame* frame = ui->editor_->getFrame();
-    VSTGUI::IPlatformFrame* platformFrame = frame != nullptr ? frame->getPlatformFrame() : nullptr;
-    *widget = platformFrame != nullptr ? platformFrame->getPlatformRepresentation() : nullptr;
+    *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(ui->window_));
     return ui;
 }
 
@@ -58,12 +72,14 @@ bool LV2UI::open(void* parent, const LV2_Feature* const* features) {
     hostInterface_ = std::make_unique<LV2UIHostInterface>(&plugin_.hostInterface(), *this);
     editor_->setHost(hostInterface_.get());
     if (!editor_->open(parent)) return false;
-    ERect* rect = nullptr;
-    if (editor_->getRect(&rect) && rect != nullptr) {
-        const float scale = editor_->getScale();
-        resize(static_cast<int32_t>(static_cast<float>(rect->right - rect->left) * scale),
-               static_cast<int32_t>(static_cast<float>(rect->bottom - rect->top) * scale));
-    }
+    VSTGUI::CFrame* frame = editor_->getFrame();
+    VSTGUI::IPlatformFrame* platformFrame = frame != nullptr ? frame->getPlatformFrame() : nullptr;
+    if (platformFrame == nullptr) return false;
+    window_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(platformFrame->getPlatformRepresentation()));
+    // The size the window has now is the size asked for and hinted.
+    VSTGUI::CRect size;
+    if (platformFrame->getSize(size))
+        resize(static_cast<int32_t>(size.getWidth()), static_cast<int32_t>(size.getHeight()));
     return true;
 }
 
@@ -97,10 +113,10 @@ void LV2UI::sendToHost(int32_t index, float portValue) {
 void LV2UI::writeParameter(int32_t index, float normalised) {
     TQEffectInterface* effect = plugin_.effect();
     if (effect == nullptr || index < 0 || index >= plugin_.layout().parameters) return;
-    // The port carries the host value: the step index of a stepped parameter.
+    // The port carries the step index of a stepped parameter, the value in its unit of another.
     float value = normalised >= 0.0f ? normalised : 0.0f;
     if (value > 1.0f) value = 1.0f;
-    sendToHost(index, TQHostValue::fromNormalised(*effect, index, value));
+    sendToHost(index, plugin_.portValues().toPort(index, value));
 }
 
 void LV2UI::touch(int32_t index, bool grabbed) {
@@ -110,6 +126,7 @@ void LV2UI::touch(int32_t index, bool grabbed) {
 }
 
 bool LV2UI::resize(int32_t width, int32_t height) {
+    setFixedSizeHints(window_, width, height);
     if (resize_ == nullptr || resize_->ui_resize == nullptr || width <= 0 || height <= 0) return false;
     return resize_->ui_resize(resize_->handle, width, height) == 0;
 }
@@ -120,7 +137,7 @@ void LV2UI::sendEffectChanges() {
     LV2HostInterface& marks = plugin_.hostInterface();
     for (int32_t i = 0; i < plugin_.layout().parameters; ++i) {
         if (!marks.takeChange(i)) continue;
-        const float value = TQHostValue::fromNormalised(*effect, i, effect->getParameter(i));
+        const float value = plugin_.portValues().toPort(i, effect->getParameter(i));
         const auto n = static_cast<size_t>(i);
         if (portKnown_[n] == 0 || portValues_[n] != value) sendToHost(i, value);
     }

@@ -47,6 +47,8 @@ private:
     const LV2UI_Touch* touch_ = nullptr;
     std::unique_ptr<LV2UIHostInterface> hostInterface_;
     TQEditorInterface* editor_ = nullptr;
+    // The editor's X11 window: the widget handed to the host.
+    uint32_t window_ = 0;
     // The control values the host last told or was told.
     std::vector<float> portValues_;
     std::vector<uint8_t> portKnown_;

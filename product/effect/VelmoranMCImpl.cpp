@@ -71,6 +71,11 @@ void VelmoranMCImpl::getParameterUnit(int32_t index, char* buffer, int32_t maxLe
     TQAbbreviate(buffer, info->unit, '\n', maxLength);
 }
 
+bool VelmoranMCImpl::getParameterPlainRange(int32_t index, TQPlainRange& range) {
+    const ParameterInfo* info = parameterInfo(index);
+    return info != nullptr && info->steps < 2 && plainRangeOf(*info, range);
+}
+
 bool VelmoranMCImpl::isChannelConfigSupported(int32_t inputs, int32_t outputs) {
     return inputs == 1 ? (outputs == 1 || outputs == 2) : (inputs == 2 && outputs == 2);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/effect/TQPlainRange.h"
 #include "framework/platform/TQMutex.h"
 #include "product/effect/VelmoranMCEffect.h"
 #include "product/effect/VelmoranMCParameters.h"
@@ -11,7 +12,7 @@ class CoefficientEngine;
 }
 
 // The compressor effect: parameter table, factory presets, coefficient update.
-class VelmoranMCImpl : public VelmoranMC::TQEffect {
+class VelmoranMCImpl : public VelmoranMC::TQEffect, public TQPlainValueInterface {
 public:
     VelmoranMCImpl();
     ~VelmoranMCImpl() override;
@@ -26,6 +27,7 @@ public:
     void getParameterName(int32_t index, char* buffer, int32_t maxLength) override;
     bool getParameterDisplayForValue(int32_t index, char* buffer, int32_t maxLength, float value) override;
     void getParameterUnit(int32_t index, char* buffer, int32_t maxLength) override;
+    bool getParameterPlainRange(int32_t index, TQPlainRange& range) override;
     uint32_t getFeatureFlags() override {
         return kTQFeatureReservedA | kTQFeatureKeyInput | kTQFeatureReservedB | kTQFeatureUndo; // 0xE2
     }

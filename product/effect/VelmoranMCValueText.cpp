@@ -11,6 +11,10 @@ namespace {
 
 // Below this a level has no meaningful decibel value and is shown as minus infinity.
 constexpr double kSilentLevel = 1e-6;
+constexpr double kSilentDecibels = -120.0; // the same level in decibels
+// The sidechain high-pass sweeps linearly between these.
+constexpr double kLowestSidechainHertz = 20.0;
+constexpr double kHighestSidechainHertz = 666.0;
 // The meter's normalised full scale as a linear level (about +3.4 VU).
 constexpr double kMeterFullScale = 1.485;
 
@@ -56,8 +60,10 @@ void formatParameterValue(const ParameterInfo& info, int32_t step, float value, 
         TQFormatNumber(buffer, maxLength, false, 0, 100.0 * x);
         break;
     case ValueText::kFrequency: {
-        double hertz = 20.0 + 646.0 * x;
-        hertz = hertz < 20.0 ? 20.0 : (hertz > 666.0 ? 666.0 : hertz);
+        double hertz = kLowestSidechainHertz + (kHighestSidechainHertz - kLowestSidechainHertz) * x;
+        hertz = hertz < kLowestSidechainHertz
+                    ? kLowestSidechainHertz
+                    : (hertz > kHighestSidechainHertz ? kHighestSidechainHertz : hertz);
         TQFormatNumber(buffer, maxLength, false, 0, hertz);
         break;
     }
@@ -65,6 +71,30 @@ void formatParameterValue(const ParameterInfo& info, int32_t step, float value, 
         writeDecibels(buffer, maxLength, x, true, 1);
         break;
     }
+}
+
+bool plainRangeOf(const ParameterInfo& info, TQPlainRange& range) {
+    range = TQPlainRange();
+    switch (info.text) {
+    case ValueText::kPercent:
+        range.maximum = 100.0;
+        return true;
+    case ValueText::kFrequency:
+        range.minimum = kLowestSidechainHertz;
+        range.maximum = kHighestSidechainHertz;
+        range.logarithmic = true;
+        return true;
+    case ValueText::kDecibels:
+        // The floor is where the text turns to minus infinity.
+        range.scale = TQPlainRange::Scale::kDecibels;
+        range.minimum = kSilentDecibels;
+        range.maximum = 0.0;
+        return true;
+    case ValueText::kList:
+    case ValueText::kStepNumber:
+        break;
+    }
+    return false;
 }
 
 float parseVUReferenceText(const char* text) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "framework/effect/TQPlainRange.h"
 #include "product/effect/VelmoranMCParameterTable.h"
 
 namespace VelmoranMC {
@@ -15,6 +16,9 @@ void formatNumberedName(char* buffer, int32_t maxLength, const char* names, char
 // The value text of a table row for a normalised value and its step.
 void formatParameterValue(const ParameterInfo& info, int32_t step, float value, char* buffer,
                           int32_t maxLength);
+
+// The plain range a continuous row's text shows (percent, hertz, decibels); false for stepped rows.
+bool plainRangeOf(const ParameterInfo& info, TQPlainRange& range);
 
 // Decibel text ("-14,5", "+3", "-14.5 dB") to a normalised linear level in [0, 1]; -1 when not usable.
 float parseVUReferenceText(const char* text);

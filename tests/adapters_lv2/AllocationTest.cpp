@@ -64,7 +64,7 @@ TEST(LV2Allocation, RunAllocatesNothingAndNeverWaits) {
         UridMap& urids = LilvHost::get().urids();
         RenderThreadCounters::Counts total;
         for (int block = 0; block < 40; ++block) {
-            instance.control("mix") = static_cast<float>(block % 10) / 10.0f;
+            instance.control("mix_pct") = static_cast<float>(block % 10) * 10.0f;
             instance.control("discrete_ratio_1") = static_cast<float>(block % 6);
             instance.control("bank") = static_cast<float>((block / 8) % 4);
             instance.control("optical_threshold_2") = std::nanf("");

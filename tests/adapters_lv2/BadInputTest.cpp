@@ -20,12 +20,14 @@ TEST(LV2BadInput, ControlValuesAreClampedAsTheEffectClamps) {
         float given;
         float meant;
     };
-    // mix is continuous (0 to 1); discrete_ratio_1 has steps 0 to 5.
+    // mix_pct is continuous (0 to 100 %); discrete_ratio_1 has steps 0 to 5.
     const Case cases[] = {
-        {"mix", nan, 0.0f},
-        {"mix", -3.0f, 0.0f},
-        {"mix", 7.5f, 1.0f},
-        {"mix", inf, 1.0f},
+        {"mix_pct", nan, 0.0f},
+        {"mix_pct", -3.0f, 0.0f},
+        {"mix_pct", 750.0f, 100.0f},
+        {"mix_pct", inf, 100.0f},
+        {"vu_reference_level_db", -400.0f, -120.0f},
+        {"sidechain_hp_freq_hz", 5.0f, 20.0f},
         {"discrete_ratio_1", nan, 0.0f},
         {"discrete_ratio_1", -1.0f, 0.0f},
         {"discrete_ratio_1", 99.0f, 5.0f},

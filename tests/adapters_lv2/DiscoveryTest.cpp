@@ -2,8 +2,10 @@
 
 #include "LilvHost.h"
 #include "Reference.h"
+#include "adapters/lv2/LV2PortValues.h"
 #include "lv2/core/lv2.h"
 #include "lv2/ui/ui.h"
+#include "lv2/units/units.h"
 
 using LV2Identity::Variant;
 
@@ -35,6 +37,7 @@ TEST(LV2Discovery, BothPluginsWithTheirPortsInOrder) {
         LilvNode* input = host.node(LILV_URI_INPUT_PORT);
         LilvNode* audio = host.node(LILV_URI_AUDIO_PORT);
         LilvNode* control = host.node(LILV_URI_CONTROL_PORT);
+        LilvNode* optionalPort = host.node(LV2_CORE__connectionOptional);
         for (uint32_t i = 0; i < lilv_plugin_get_num_ports(plugin); ++i) {
             const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
             const bool isAudio = lilv_port_is_a(plugin, port, audio);
@@ -51,11 +54,18 @@ TEST(LV2Discovery, BothPluginsWithTheirPortsInOrder) {
                 lilv_port_get_range(plugin, port, &def, &min, &max);
                 const int32_t steps = effect->getParameterSteps(index);
                 const float defaultValue = effect->getParameterDefault(index);
-                EXPECT_FLOAT_EQ(lilv_node_as_float(min), 0.0f) << index;
                 if (steps < 2) {
-                    EXPECT_FLOAT_EQ(lilv_node_as_float(max), 1.0f) << index;
-                    EXPECT_FLOAT_EQ(lilv_node_as_float(def), defaultValue) << index;
+                    // Continuous controls speak their unit, as the panel shows them.
+                    const LV2PortValues values(*effect);
+                    ASSERT_NE(values.plainRange(index), nullptr) << index;
+                    EXPECT_FLOAT_EQ(lilv_node_as_float(min), values.minimum(index)) << index;
+                    EXPECT_FLOAT_EQ(lilv_node_as_float(max), values.maximum(index)) << index;
+                    EXPECT_FLOAT_EQ(lilv_node_as_float(def), values.toPort(index, defaultValue)) << index;
+                    LilvNodes* units = lilv_port_get_value(plugin, port, host.node(LV2_UNITS__unit));
+                    EXPECT_EQ(lilv_nodes_size(units), 1u) << index;
+                    lilv_nodes_free(units);
                 } else {
+                    EXPECT_FLOAT_EQ(lilv_node_as_float(min), 0.0f) << index;
                     EXPECT_FLOAT_EQ(lilv_node_as_float(max), static_cast<float>(steps - 1)) << index;
                     EXPECT_FLOAT_EQ(lilv_node_as_float(def),
                                     static_cast<float>(effect->valueToStep(index, defaultValue)))
@@ -69,7 +79,10 @@ TEST(LV2Discovery, BothPluginsWithTheirPortsInOrder) {
                 lilv_node_free(max);
             } else if (i < 3 * channels + parameters + meters + 1) {
                 EXPECT_TRUE(lilv_port_is_a(plugin, port, control) && !isInput) << i;
+                EXPECT_TRUE(lilv_port_has_property(plugin, port, optionalPort)) << i;
             } else {
+                // Hosts without MIDI (lilv's lv2apply, say) may leave it unconnected.
+                EXPECT_TRUE(lilv_port_has_property(plugin, port, optionalPort));
                 EXPECT_TRUE(lilv_port_is_a(plugin, port, host.node(LV2_ATOM__AtomPort)) && isInput);
                 EXPECT_TRUE(lilv_port_supports_event(plugin, port,
                                                      host.node("http://lv2plug.in/ns/ext/midi#MidiEvent")));

@@ -7,6 +7,7 @@
 
 #include "LilvHost.h"
 #include "Reference.h"
+#include "adapters/lv2/LV2PortValues.h"
 #include "audiounit/RenderHost.h"
 #include "common/TestSignal.h"
 
@@ -27,8 +28,12 @@ std::vector<float> spreadSettings(TQEffectInterface& effect) {
         if (steps >= 2)
             values.push_back(keep ? static_cast<float>(effect.valueToStep(i, defaultValue))
                                   : static_cast<float>((i * 7 + 3) % steps));
-        else
-            values.push_back(keep ? defaultValue : std::fmod(0.37f * static_cast<float>(i + 1), 1.0f));
+        else {
+            // A value a port in the control's unit carries exactly, so that both hosts set the same.
+            const LV2PortValues ports(effect);
+            const float spread = keep ? defaultValue : std::fmod(0.37f * static_cast<float>(i + 1), 1.0f);
+            values.push_back(ports.toNormalised(i, ports.toPort(i, spread)));
+        }
     }
     return values;
 }
@@ -86,8 +91,12 @@ TEST(LV2Render, SameBitsAsTheAudioUnit) {
 
         LV2Instance plugin(c.variant, 512);
         ASSERT_TRUE(plugin.valid());
-        for (size_t i = 0; i < settings.size(); ++i)
-            plugin.port(3 * c.channels + static_cast<uint32_t>(i)) = settings[i];
+        const LV2PortValues ports(*reference);
+        for (size_t i = 0; i < settings.size(); ++i) {
+            const auto index = static_cast<int32_t>(i);
+            plugin.port(3 * c.channels + static_cast<uint32_t>(i)) =
+                reference->getParameterSteps(index) >= 2 ? settings[i] : ports.toPort(index, settings[i]);
+        }
         const Channels fromPlugin = plugin.render(main, key, blocks);
 
         EXPECT_TRUE(sameBits(fromUnit, fromPlugin));

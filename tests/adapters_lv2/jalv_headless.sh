@@ -20,10 +20,10 @@ fi
 
 # jalv reads commands from its standard input and exits at its end.
 (sleep 2) | JACK_DEFAULT_SERVER="$server" LV2_PATH="$lv2_dir" HOME="$work" \
-    timeout 30 jalv -c mix=0.5 "$uri" >"$work/jalv.log" 2>&1
+    timeout 30 jalv -c mix_pct=50 "$uri" >"$work/jalv.log" 2>&1
 status=$?
 cat "$work/jalv.log"
 [ "$status" -eq 0 ] || { echo "jalv exited with $status"; exit 1; }
 grep -q "^Block length: 256 frames" "$work/jalv.log" || { echo "jalv did not activate the plug-in"; exit 1; }
-grep -q "^mix = 0.500000" "$work/jalv.log" || { echo "jalv did not set the control"; exit 1; }
+grep -q "^mix_pct = 50.000000" "$work/jalv.log" || { echo "jalv did not set the control"; exit 1; }
 echo "jalv ran the plug-in"
