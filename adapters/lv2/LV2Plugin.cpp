@@ -47,15 +47,35 @@ uint32_t bitsOf(float value) {
 
 } // namespace
 
+// For a host that maps no URIs (lilv's lv2apply): numbers of the plug-in's own. Such a host sends no
+// events and keeps no state, so they only need to be distinct. Instantiation thread only.
+struct LV2Plugin::PrivateMap {
+    std::vector<std::string> uris;
+    LV2_URID_Map feature{this, &PrivateMap::map};
+    static LV2_URID map(LV2_URID_Map_Handle handle, const char* uri) {
+        auto& self = *static_cast<PrivateMap*>(handle);
+        for (size_t i = 0; i < self.uris.size(); ++i)
+            if (self.uris[i] == uri) return static_cast<LV2_URID>(i + 1);
+        self.uris.emplace_back(uri);
+        return static_cast<LV2_URID>(self.uris.size());
+    }
+};
+
 LV2Plugin* LV2Plugin::create(LV2Identity::Variant variant, double sampleRate, const char* bundlePath,
                              const LV2_Feature* const* features) {
-    const LV2_URID_Map* map = findMap(features);
-    if (map == nullptr || map->map == nullptr) return nullptr;
     if (!(sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate)) return nullptr;
+    std::unique_ptr<PrivateMap> privateMap;
+    const LV2_URID_Map* map = findMap(features);
+    if (map == nullptr || map->map == nullptr) {
+        privateMap.reset(new (std::nothrow) PrivateMap);
+        if (privateMap == nullptr) return nullptr;
+        map = &privateMap->feature;
+    }
     const LV2URIDs urids(*map);
     auto* plugin = new (std::nothrow)
         LV2Plugin(variant, sampleRate, bundlePath, *map, blockSizeFromOptions(features, urids));
     if (plugin == nullptr) return nullptr;
+    plugin->privateMap_ = std::move(privateMap);
     if (!plugin->allocate()) {
         delete plugin;
         return nullptr;

@@ -32,8 +32,7 @@ public:
     static constexpr double kMinSampleRate = 8000.0;
     static constexpr double kMaxSampleRate = 768000.0;
 
-    // Null when the host lacks the URID map, the rate is outside the effect's range, or the effect
-    // cannot be made.
+    // Null when the rate is outside the effect's range or the effect cannot be made.
     static LV2Plugin* create(LV2Identity::Variant variant, double sampleRate, const char* bundlePath,
                              const LV2_Feature* const* features);
     ~LV2Plugin();
@@ -74,6 +73,8 @@ private:
     void midi(const LV2Events::MidiMessage& message, uint32_t frame) override;
     void position(const LV2Events::TimePosition& position) override;
 
+    struct PrivateMap;
+    std::unique_ptr<PrivateMap> privateMap_;
     LV2Identity::Variant variant_;
     double sampleRate_;
     std::string bundlePath_;

@@ -178,8 +178,8 @@ void writePlugin(std::ostream& out, TQEffectInterface& effect, LV2Identity::Vari
         << quoted(std::string(effect.getEffectName()) + " (" + LV2Identity::variantName(variant) + ")")
         << " ;\n"
         << "    doap:maintainer [ foaf:name " << quoted(effect.getVendorName()) << " ] ;\n"
-        << "    lv2:requiredFeature urid:map ;\n"
-        << "    lv2:optionalFeature lv2:hardRTCapable , opts:options , bufsz:boundedBlockLength ;\n"
+        << "    lv2:optionalFeature urid:map , lv2:hardRTCapable , opts:options , bufsz:boundedBlockLength "
+           ";\n"
         << "    opts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n"
         << "    lv2:extensionData state:interface ;\n"
         << "    ui:ui " << uri(LV2Identity::uiURI(effect)) << " ;\n"

@@ -1,5 +1,6 @@
 #include "adapters/lv2/LV2UI.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -36,7 +37,9 @@ void setFixedSizeHints(uint32_t window, int32_t width, int32_t height) {
     hints[6] = hints[8] = hints[16] = static_cast<uint32_t>(height);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
-    xcb_flush(connection);
+    // A round trip: the server has the window's size and hints before the host asks for them on a
+    // connection of its own.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 } // namespace

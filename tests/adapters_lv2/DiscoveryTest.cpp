@@ -3,6 +3,7 @@
 #include "LilvHost.h"
 #include "Reference.h"
 #include "adapters/lv2/LV2PortValues.h"
+#include "common/TestSignal.h"
 #include "lv2/core/lv2.h"
 #include "lv2/ui/ui.h"
 #include "lv2/units/units.h"
@@ -89,13 +90,14 @@ TEST(LV2Discovery, BothPluginsWithTheirPortsInOrder) {
             }
         }
 
-        // Only the URID map is required; hard real time, no latency.
+        // Nothing is required (a host without a URID map, such as lilv's lv2apply, runs it too);
+        // hard real time, no latency.
         LilvNodes* required = lilv_plugin_get_required_features(plugin);
-        EXPECT_EQ(lilv_nodes_size(required), 1u);
-        EXPECT_TRUE(lilv_nodes_contains(required, host.node(LV2_URID__map)));
+        EXPECT_EQ(lilv_nodes_size(required), 0u);
         lilv_nodes_free(required);
         LilvNodes* optional = lilv_plugin_get_optional_features(plugin);
         EXPECT_TRUE(lilv_nodes_contains(optional, host.node(LV2_CORE__hardRTCapable)));
+        EXPECT_TRUE(lilv_nodes_contains(optional, host.node(LV2_URID__map)));
         lilv_nodes_free(optional);
 
         LilvUIs* uis = lilv_plugin_get_uis(plugin);
@@ -113,4 +115,41 @@ TEST(LV2Discovery, InstancesRefuseRatesOutsideTheEffectsRange) {
     }
     LV2Instance mono(Variant::Mono, 512, 44100.0);
     EXPECT_TRUE(mono.valid());
+}
+
+// As lilv's lv2apply runs a plug-in: no features at all, only the audio and control ports
+// connected, one frame per run. The sound is the same as with a full host's.
+TEST(LV2Discovery, RunsInAHostWithoutFeatures) {
+    LilvHost& host = LilvHost::get();
+    const LilvPlugin* plugin = host.plugin(Variant::Stereo);
+    LilvInstance* bare = lilv_plugin_instantiate(plugin, 48000.0, nullptr);
+    ASSERT_NE(bare, nullptr);
+    LV2Instance full(Variant::Stereo);
+    const uint32_t ports = lilv_plugin_get_num_ports(plugin);
+    std::vector<float> controls(ports, 0.0f);
+    lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, controls.data());
+    float in[4] = {}, out[2] = {};
+    for (uint32_t p = 0; p < ports; ++p) {
+        if (p < 4)
+            lilv_instance_connect_port(bare, p, &in[p]);
+        else if (p < 6)
+            lilv_instance_connect_port(bare, p, &out[p - 4]);
+        else if (p + 1 < ports)
+            lilv_instance_connect_port(bare, p, &controls[p]);
+        else
+            lilv_instance_connect_port(bare, p, nullptr);
+    }
+    lilv_instance_activate(bare);
+    const Channels main = {testSignal(2000, 0, 0.9f), testSignal(2000, 1, 0.9f)};
+    Channels fromBare(2, std::vector<float>(main[0].size()));
+    for (size_t f = 0; f < main[0].size(); ++f) {
+        in[0] = main[0][f];
+        in[1] = main[1][f];
+        lilv_instance_run(bare, 1);
+        fromBare[0][f] = out[0];
+        fromBare[1][f] = out[1];
+    }
+    lilv_instance_deactivate(bare);
+    lilv_instance_free(bare);
+    EXPECT_EQ(fromBare, full.render(main, {}, {1}));
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "LilvHost.h"
 #include "Reference.h"
+#include "adapters/lv2/LV2PortValues.h"
 #include "editor/X11TestWindow.h"
 #include "editor/framework/TQEditorInterface.h"
 #include "editor/framework/TQEditorRuntime.h"
@@ -58,6 +60,25 @@ std::pair<int32_t, std::pair<int, int>> controlPoint(bool stepped) {
     editor->close();
     editor->clearHost();
     return found;
+}
+
+// The window's WM_NORMAL_HINTS as 18 numbers (empty when it has none).
+std::vector<uint32_t> sizeHints(uint32_t window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    std::vector<uint32_t> hints;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+            nullptr);
+        if (reply != nullptr && reply->format == 32) {
+            const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            hints.assign(values, values + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return hints;
 }
 
 } // namespace
@@ -113,6 +134,13 @@ TEST(LV2UI, KnobDragAndSwitchClickReachTheHostsControlPorts) {
     ASSERT_NE(handle, nullptr);
     EXPECT_NE(widget, nullptr);
     ASSERT_FALSE(record.sizes.empty());
+    // The size asked for is the window's size and its size hints (minimum, maximum and base).
+    const std::vector<uint32_t> hints = sizeHints(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(widget)));
+    ASSERT_EQ(hints.size(), 18u);
+    for (const size_t at : {5u, 7u, 15u})
+        EXPECT_EQ(hints[at], static_cast<uint32_t>(record.sizes.back().first)) << at;
+    for (const size_t at : {6u, 8u, 16u})
+        EXPECT_EQ(hints[at], static_cast<uint32_t>(record.sizes.back().second)) << at;
     const auto* idle =
         static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
     ASSERT_NE(idle, nullptr);
@@ -141,8 +169,11 @@ TEST(LV2UI, KnobDragAndSwitchClickReachTheHostsControlPorts) {
         if (index == port) written.push_back(value);
     ASSERT_FALSE(written.empty()) << "the drag never reached the host";
     EXPECT_NE(written.back(), before);
-    EXPECT_GE(written.back(), 0.0f);
-    EXPECT_LE(written.back(), 1.0f);
+    // The port speaks the control's unit.
+    ReferenceEffect units;
+    const LV2PortValues portValues(*units);
+    EXPECT_GE(written.back(), portValues.minimum(parameter));
+    EXPECT_LE(written.back(), portValues.maximum(parameter));
     ASSERT_GE(record.touches.size(), 2u);
     EXPECT_EQ(record.touches.front(), std::make_pair(port, true));
     EXPECT_EQ(record.touches.back(), std::make_pair(port, false));
