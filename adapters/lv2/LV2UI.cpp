@@ -1,16 +1,22 @@
 #include "adapters/lv2/LV2UI.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "adapters/lv2/LV2HostInterface.h"
 #include "adapters/lv2/LV2Plugin.h"
 #include "adapters/lv2/LV2UIHostInterface.h"
+#include "editor/framework/TQBitmapCache.h"
 #include "editor/framework/TQEditorInterface.h"
 #include "editor/framework/TQEditorRuntime.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "lv2/instance-access/instance-access.h"
+#include "lv2/log/log.h"
+#include "lv2/urid/urid.h"
 #include "sdk/corefoundation/CFRunLoop.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/platform/iplatformframe.h"
@@ -42,6 +48,25 @@ void setFixedSizeHints(uint32_t window, int32_t width, int32_t height) {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+// Through the host's log when it offers one, and on standard error.
+void reportError(const LV2_Feature* const* features, const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    const auto* log = static_cast<const LV2_Log_Log*>(featureData(features, LV2_LOG__log));
+    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+    if (log == nullptr || log->printf == nullptr || map == nullptr || map->map == nullptr) return;
+    log->printf(log->handle, map->map(map->handle, LV2_LOG__Error), "%s\n", message.c_str());
+}
+
+// The panel's images that could not be read, named; empty when all were read.
+std::string missingImages() {
+    const std::vector<std::string> files = TQEditorHelpers::unreadableBitmapFiles();
+    std::string names;
+    for (size_t i = 0; i < files.size() && i < 3; ++i)
+        names += (i > 0 ? ", " : "") + files[i];
+    if (files.size() > 3) names += " and " + std::to_string(files.size() - 3) + " more";
+    return names;
+}
+
 } // namespace
 
 LV2UI* LV2UI::create(const char* bundlePath, LV2UI_Write_Function write, LV2UI_Controller controller,
@@ -53,8 +78,17 @@ LV2UI* LV2UI::create(const char* bundlePath, LV2UI_Write_Function write, LV2UI_C
     TQEditorHelpers::initEditorToolkit(bundlePath != nullptr ? bundlePath : plugin->bundlePath());
     auto* ui = new (std::nothrow) LV2UI(*plugin, write, controller);
     if (ui == nullptr) return nullptr;
-    if (!ui->open(parent, features)) {
+    const bool opened = ui->open(parent, features);
+    const std::string missing = missingImages();
+    if (!opened || !missing.empty()) {
         delete ui;
+        const std::string folder = TQEditorHelpers::bitmapResourceFolder();
+        const std::string product = plugin->effect() != nullptr ? plugin->effect()->getEffectName() : "";
+        reportError(features,
+                    product + (missing.empty()
+                                   ? ": the panel could not open"
+                                   : ": the panel cannot open: its images are missing or damaged in '" +
+                                         folder + "' (" + missing + "); reinstall the plug-in"));
         return nullptr;
     }
     *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(ui->window_));

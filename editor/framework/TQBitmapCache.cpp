@@ -21,6 +21,11 @@ std::map<TQBitmapSource, VSTGUI::CBitmap*>& cache() {
     return *entries;
 }
 std::atomic<int32_t> entryCount{0};
+
+std::vector<std::string>& unreadableFiles() {
+    static std::vector<std::string> names;
+    return names;
+}
 std::string& resourceFolder() {
     static auto* folder = new std::string;
     return *folder;
@@ -104,8 +109,10 @@ VSTGUI::CBitmap* getBitmap(const TQBitmapSource& source) {
     VSTGUI::CBitmap* bitmap = decodeSource(source);
     // Unreadable: an empty image (0 x 0 pixels) that draws nothing; a bitmap without any
     // platform image would crash the toolkit when drawn.
-    if (bitmap == nullptr)
+    if (bitmap == nullptr) {
         bitmap = new VSTGUI::CBitmap(VSTGUI::getPlatformFactory().createBitmap(VSTGUI::CPoint(0, 0)));
+        if (source.kind == kTQBitmapFile) unreadableFiles().push_back(source.name);
+    }
     entries.emplace(source, bitmap); // the cache's reference
     entryCount.fetch_add(1, std::memory_order_relaxed);
     bitmap->remember(); // the caller's
@@ -122,6 +129,10 @@ void setBitmapResourceFolder(const std::string& folder) {
 
 std::string bitmapResourceFolder() {
     return resourceFolder();
+}
+
+std::vector<std::string> unreadableBitmapFiles() {
+    return unreadableFiles();
 }
 
 int32_t cachedBitmapCount() {

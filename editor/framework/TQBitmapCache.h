@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vstgui/lib/vstguifwd.h"
 
@@ -40,6 +41,9 @@ std::string bitmapResourceFolder();
 // A bitmap from PNG bytes at a resolution factor (pixels per point); null when the bytes do not
 // decode to an image. The caller owns the reference.
 VSTGUI::CBitmap* decodePNG(const void* bytes, int64_t byteCount, int32_t resolution);
+
+// The files asked for so far that could not be read or decoded (an incomplete bundle).
+std::vector<std::string> unreadableBitmapFiles();
 
 int32_t cachedBitmapCount();
 // Drops the cache's own references (bitmaps that controls still hold stay alive with them).

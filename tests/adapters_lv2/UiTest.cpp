@@ -1,5 +1,8 @@
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <dlfcn.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -11,11 +14,13 @@
 #include "LilvHost.h"
 #include "Reference.h"
 #include "adapters/lv2/LV2PortValues.h"
+#include "common/TemporaryFolder.h"
 #include "editor/X11TestWindow.h"
 #include "editor/framework/TQEditorInterface.h"
 #include "editor/framework/TQEditorRuntime.h"
 #include "framework/effect/TQDefaultHostInterface.h"
 #include "lv2/instance-access/instance-access.h"
+#include "lv2/log/log.h"
 #include "lv2/ui/ui.h"
 #include "product/editor/VelmoranMCEditorMaker.h"
 
@@ -201,4 +206,64 @@ TEST(LV2UI, KnobDragAndSwitchClickReachTheHostsControlPorts) {
     lilv_free(binaryPath);
     lilv_free(bundlePath);
     lilv_uis_free(uis);
+}
+
+namespace {
+
+struct LogRecord {
+    std::vector<std::string> messages;
+    static int print(LV2_Log_Handle handle, LV2_URID, const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        char text[1024];
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        static_cast<LogRecord*>(handle)->messages.emplace_back(text);
+        return 0;
+    }
+    static int vprint(LV2_Log_Handle, LV2_URID, const char*, va_list) { return 0; }
+};
+
+} // namespace
+
+// A bundle whose images are gone (a damaged installation): the UI refuses to open, says why in the
+// host's log, and the host shows no black panel.
+TEST(LV2UI, RefusesToOpenWithoutItsImages) {
+    const std::string unavailable = windowTestsUnavailable();
+    if (!unavailable.empty()) GTEST_SKIP() << "window test skipped: " << unavailable;
+    TemporaryFolder folder("vmc-lv2-ui");
+    const std::filesystem::path bundle = folder / "VelmoranMC.lv2";
+    std::filesystem::copy(VMC_LV2_BUNDLE, bundle, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::directory_iterator(bundle))
+        if (entry.path().extension() == ".png") std::filesystem::remove(entry.path());
+
+    LilvHost& host = LilvHost::get();
+    LV2Instance plugin(Variant::Stereo);
+    ASSERT_TRUE(plugin.valid());
+    void* binary = dlopen((std::string(VMC_LV2_BUNDLE) + "/VelmoranMC.so").c_str(), RTLD_NOW);
+    ASSERT_NE(binary, nullptr) << dlerror();
+    const auto descriptorOf = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(binary, "lv2ui_descriptor"));
+    ASSERT_NE(descriptorOf, nullptr);
+    const LV2UI_Descriptor* descriptor = descriptorOf(0);
+    ASSERT_NE(descriptor, nullptr);
+
+    X11TestWindow window(1400, 900);
+    ASSERT_TRUE(window.ok());
+    LogRecord record;
+    LV2_Log_Log log{&record, LogRecord::print, LogRecord::vprint};
+    const LV2_Feature parentFeature{LV2_UI__parent, window.parentHandle()};
+    const LV2_Feature instanceFeature{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin.lilv())};
+    const LV2_Feature mapFeature{LV2_URID__map, host.urids().mapFeature()};
+    const LV2_Feature logFeature{LV2_LOG__log, &log};
+    const LV2_Feature* features[] = {&parentFeature, &instanceFeature, &mapFeature, &logFeature, nullptr};
+    LV2UI_Widget widget = nullptr;
+    HostRecord writes;
+    LV2UI_Handle handle =
+        descriptor->instantiate(descriptor, lilv_node_as_uri(lilv_plugin_get_uri(plugin.plugin())),
+                                bundle.c_str(), recordWrite, &writes, &widget, features);
+    EXPECT_EQ(handle, nullptr);
+    ASSERT_EQ(record.messages.size(), 1u);
+    EXPECT_NE(record.messages[0].find("images are missing"), std::string::npos) << record.messages[0];
+    EXPECT_NE(record.messages[0].find(bundle.string()), std::string::npos) << record.messages[0];
+    if (handle != nullptr) descriptor->cleanup(handle);
 }
