@@ -128,69 +128,106 @@ void CoefficientEngine::computePending() {
     uploadEvents_.fetch_or(uploads);
 }
 
+// What each control changes: the model's values to compute (a channel control for its set), the
+// DSP values to upload, and whether the side-chain filters are designed again afterwards. One row
+// per control; a control changes here and in what the row calls.
+struct CoefficientEngine::ControlRow {
+    void (*compute)(CoefficientEngine& engine, int32_t set);
+    void (*upload)(CoefficientUpload& upload, int32_t set);
+    bool redesignsSidechain;
+};
+
+const CoefficientEngine::ControlRow* CoefficientEngine::rowOf(int32_t index) {
+    using Engine = CoefficientEngine;
+    using Upload = CoefficientUpload;
+    static constexpr auto optical = [](Engine& e, int32_t set) {
+        const auto at = [&](ChannelControl c) { return e.effect_.getCurrentStep(channelParameter(set, c)); };
+        e.model_.computeOptical(set, {at(kOpticalBypass), at(kOpticalThreshold), at(kOpticalGain),
+                                      at(kDiscreteBypass), at(kSidechainFilter)});
+    };
+    static constexpr auto uploadOptical = [](Upload& u, int32_t set) { u.optical(set); };
+    static constexpr auto timing = [](Engine& e, int32_t set) {
+        e.model_.computeTiming(set, e.effect_.getCurrentStep(channelParameter(set, kDiscreteAttack)),
+                               e.effect_.getCurrentStep(channelParameter(set, kDiscreteRecover)));
+    };
+    static constexpr auto uploadTiming = [](Upload& u, int32_t set) { u.timing(set); };
+    static constexpr auto nothing = [](Engine&, int32_t) {};
+    static constexpr auto uploadNothing = [](Upload&, int32_t) {};
+
+    // In the order of a set's controls.
+    static constexpr ControlRow kChannelRows[kControlsPerSet] = {
+        {optical, uploadOptical, false}, // optical bypass
+        {optical, uploadOptical, false}, // optical threshold
+        {optical, uploadOptical, false}, // optical gain
+        {optical, uploadOptical, false}, // discrete bypass (an input of the optical values)
+        {[](Engine& e, int32_t set) {
+             e.model_.computeDiscreteThreshold(
+                 set, e.effect_.getCurrentStep(channelParameter(set, kDiscreteThreshold)));
+         },
+         [](Upload& u, int32_t set) { u.discreteThreshold(set); }, false},
+        {[](Engine& e, int32_t set) {
+             e.model_.computeRatio(set, e.effect_.getCurrentStep(channelParameter(set, kDiscreteRatio)));
+         },
+         [](Upload& u, int32_t set) { u.ratio(set); }, false},
+        {timing, uploadTiming, false}, // attack
+        {timing, uploadTiming, false}, // recover
+        {[](Engine& e, int32_t set) {
+             e.model_.computeDiscreteGain(set,
+                                          e.effect_.getCurrentStep(channelParameter(set, kDiscreteGain)));
+         },
+         [](Upload& u, int32_t set) { u.discreteGain(set); }, false},
+        {optical, uploadOptical, true}, // side-chain filter
+        {[](Engine& e, int32_t set) {
+             e.model_.computeTransformer(set, e.effect_.getCurrentStep(channelParameter(set, kTransformer)));
+         },
+         [](Upload& u, int32_t set) { u.transformer(set); }, false},
+        {[](Engine& e, int32_t set) {
+             e.model_.setMeterSelect(set, e.effect_.getCurrentStep(channelParameter(set, kMeterSelect)));
+         },
+         [](Upload& u, int32_t set) { u.meterSelect(set); }, false},
+    };
+    // Hardwire Bypass, then Mode to VU Reference Level. Every one redesigns the side-chain filters.
+    static constexpr ControlRow kGlobalRows[1 + kNumParameters - kMode] = {
+        {[](Engine& e, int32_t) {
+             e.model_.computeBypass(e.effect_.isBypassed(), e.effect_.getCurrentStep(kHardwireBypass));
+         },
+         [](Upload& u, int32_t) { u.bypass(); }, true},
+        {[](Engine& e, int32_t) { e.model_.setLink(e.effect_.getCurrentStep(kMode)); },
+         // Only which set each channel follows changed: the stored values go out again.
+         [](Upload& u, int32_t) {
+             u.allChannelGroups();
+             u.link();
+         },
+         true},
+        {[](Engine& e, int32_t) { e.model_.setMix(e.effect_.getParameter(kMix)); },
+         [](Upload& u, int32_t) { u.mix(); }, true},
+        {nothing, uploadNothing, true}, // side-chain frequency: the redesign is all
+        {nothing, uploadNothing, true}, // bank: its values arrive as their own changes
+        {[](Engine& e, int32_t) { e.model_.setKeyIn(e.effect_.getParameter(kKeyIn)); },
+         [](Upload& u, int32_t) { u.keyIn(); }, true},
+        {[](Engine& e, int32_t) {
+             e.model_.computeVUScale(e.effect_.getParameter(kVUReferenceLevel));
+             e.vuScale_.store(e.model_.global().vuScale);
+         },
+         [](Upload& u, int32_t) { u.vuScale(); }, true},
+    };
+    if (index >= kFirstSetIndex && index < kMode)
+        return &kChannelRows[(index - kFirstSetIndex) % kControlsPerSet];
+    if (index == kHardwireBypass) return &kGlobalRows[0];
+    if (index >= kMode && index < kNumParameters) return &kGlobalRows[1 + index - kMode];
+    return nullptr;
+}
+
+int32_t CoefficientEngine::setOf(int32_t index) {
+    return index >= kFirstSetIndex && index < kMode ? (index - kFirstSetIndex) / kControlsPerSet : 0;
+}
+
 void CoefficientEngine::computeParameter(int32_t index, uint64_t& uploads, uint32_t& events) {
     uploads |= bit(index);
-    if (index >= kFirstSetIndex && index < kMode) {
-        const int32_t set = (index - kFirstSetIndex) / kControlsPerSet;
-        const auto control = static_cast<ChannelControl>((index - kFirstSetIndex) % kControlsPerSet);
-        auto step = [&](ChannelControl c) { return effect_.getCurrentStep(channelParameter(set, c)); };
-        switch (control) {
-        case kSidechainFilter:
-            events |= kEventSidechain;
-            [[fallthrough]];
-        case kOpticalBypass:
-        case kOpticalThreshold:
-        case kOpticalGain:
-        case kDiscreteBypass:
-            model_.computeOptical(set, {step(kOpticalBypass), step(kOpticalThreshold), step(kOpticalGain),
-                                        step(kDiscreteBypass), step(kSidechainFilter)});
-            break;
-        case kDiscreteThreshold:
-            model_.computeDiscreteThreshold(set, step(kDiscreteThreshold));
-            break;
-        case kDiscreteRatio:
-            model_.computeRatio(set, step(kDiscreteRatio));
-            break;
-        case kDiscreteAttack:
-        case kDiscreteRecover:
-            model_.computeTiming(set, step(kDiscreteAttack), step(kDiscreteRecover));
-            break;
-        case kDiscreteGain:
-            model_.computeDiscreteGain(set, step(kDiscreteGain));
-            break;
-        case kTransformer:
-            model_.computeTransformer(set, step(kTransformer));
-            break;
-        case kMeterSelect:
-            model_.setMeterSelect(set, step(kMeterSelect));
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    // Every global parameter redesigns the sidechain filters afterwards.
-    events |= kEventSidechain;
-    switch (index) {
-    case kHardwireBypass:
-        model_.computeBypass(effect_.isBypassed(), effect_.getCurrentStep(kHardwireBypass));
-        break;
-    case kMode:
-        model_.setLink(effect_.getCurrentStep(kMode));
-        break;
-    case kMix:
-        model_.setMix(effect_.getParameter(kMix));
-        break;
-    case kKeyIn:
-        model_.setKeyIn(effect_.getParameter(kKeyIn));
-        break;
-    case kVUReferenceLevel:
-        model_.computeVUScale(effect_.getParameter(kVUReferenceLevel));
-        vuScale_.store(model_.global().vuScale);
-        break;
-    default:
-        break;
-    }
+    const ControlRow* row = rowOf(index);
+    if (row == nullptr) return;
+    if (row->redesignsSidechain) events |= kEventSidechain;
+    row->compute(*this, setOf(index));
 }
 
 // Uploading -----------------------------------------------------------------------------------
@@ -216,61 +253,7 @@ void CoefficientEngine::uploadPending(TQDSPFloatInterface& dsp) {
 }
 
 void CoefficientEngine::uploadParameter(CoefficientUpload& upload, int32_t index) {
-    if (index >= kFirstSetIndex && index < kMode) {
-        const int32_t set = (index - kFirstSetIndex) / kControlsPerSet;
-        switch (static_cast<ChannelControl>((index - kFirstSetIndex) % kControlsPerSet)) {
-        case kOpticalBypass:
-        case kOpticalThreshold:
-        case kOpticalGain:
-        case kDiscreteBypass:
-        case kSidechainFilter:
-            upload.optical(set);
-            break;
-        case kDiscreteThreshold:
-            upload.discreteThreshold(set);
-            break;
-        case kDiscreteRatio:
-            upload.ratio(set);
-            break;
-        case kDiscreteAttack:
-        case kDiscreteRecover:
-            upload.timing(set);
-            break;
-        case kDiscreteGain:
-            upload.discreteGain(set);
-            break;
-        case kTransformer:
-            upload.transformer(set);
-            break;
-        case kMeterSelect:
-            upload.meterSelect(set);
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    switch (index) {
-    case kHardwireBypass:
-        upload.bypass();
-        break;
-    case kMode:
-        // Only which set each channel follows changed: the stored values go out again.
-        upload.allChannelGroups();
-        upload.link();
-        break;
-    case kMix:
-        upload.mix();
-        break;
-    case kKeyIn:
-        upload.keyIn();
-        break;
-    case kVUReferenceLevel:
-        upload.vuScale();
-        break;
-    default:
-        break;
-    }
+    if (const ControlRow* row = rowOf(index)) row->upload(upload, setOf(index));
 }
 
 // Meters --------------------------------------------------------------------------------------

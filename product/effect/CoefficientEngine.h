@@ -56,6 +56,9 @@ private:
     void service(TQDSPFloatInterface* dsp);
     bool hasWork(bool withDSP) const;
     void computePending();
+    struct ControlRow;
+    static const ControlRow* rowOf(int32_t index);
+    static int32_t setOf(int32_t index);
     void computeParameter(int32_t index, uint64_t& uploads, uint32_t& events);
     void uploadPending(TQDSPFloatInterface& dsp);
     void uploadParameter(CoefficientUpload& upload, int32_t index);
