@@ -36,23 +36,22 @@ void AUAdapterCocoaViewTimerTarget::timerFireMethod(CFRunLoopTimerRef) {
     if (_tqEditor != nullptr) _tqEditor->idle();
 }
 
-VelmoranMC_1_5_1_AUCocoaView::VelmoranMC_1_5_1_AUCocoaView(NSSize preferredSize, AKWindowID parentWindow)
+VMC_COCOA_VIEW_CLASS::VMC_COCOA_VIEW_CLASS(NSSize preferredSize, AKWindowID parentWindow)
     : NSView({{0, 0}, preferredSize}, parentWindow) {}
 
-VelmoranMC_1_5_1_AUCocoaView::~VelmoranMC_1_5_1_AUCocoaView() {
+VMC_COCOA_VIEW_CLASS::~VMC_COCOA_VIEW_CLASS() {
     closeUI();
 }
 
-VelmoranMC_1_5_1_AUCocoaView* VelmoranMC_1_5_1_AUCocoaView::initWithAudioUnit(AudioUnit unit,
-                                                                              NSSize preferredSize,
-                                                                              AKWindowID parentWindow) {
-    auto* view = new VelmoranMC_1_5_1_AUCocoaView(preferredSize, parentWindow);
+VMC_COCOA_VIEW_CLASS* VMC_COCOA_VIEW_CLASS::initWithAudioUnit(AudioUnit unit, NSSize preferredSize,
+                                                              AKWindowID parentWindow) {
+    auto* view = new VMC_COCOA_VIEW_CLASS(preferredSize, parentWindow);
     view->closeUI();
     if (unit != nullptr) view->linkUnit(unit);
     return view;
 }
 
-void VelmoranMC_1_5_1_AUCocoaView::linkUnit(AudioUnit unit) {
+void VMC_COCOA_VIEW_CLASS::linkUnit(AudioUnit unit) {
     AUAdapter* adapter = nullptr;
     UInt32 size = sizeof adapter;
     if (AudioUnitGetProperty(unit, AUAdapter::kAdapterObjectProperty, kAudioUnitScope_Global, 0, &adapter,
@@ -80,7 +79,7 @@ void VelmoranMC_1_5_1_AUCocoaView::linkUnit(AudioUnit unit) {
     startIdleTimer();
 }
 
-bool VelmoranMC_1_5_1_AUCocoaView::editorParent(void*& parent) const {
+bool VMC_COCOA_VIEW_CLASS::editorParent(void*& parent) const {
     parent = nullptr;
     if (parentWindow() == 0) return true;
     if (window() == 0) return false;
@@ -88,7 +87,7 @@ bool VelmoranMC_1_5_1_AUCocoaView::editorParent(void*& parent) const {
     return true;
 }
 
-void VelmoranMC_1_5_1_AUCocoaView::startIdleTimer() {
+void VMC_COCOA_VIEW_CLASS::startIdleTimer() {
     mTimerTarget = new AUAdapterCocoaViewTimerTarget(mTQEditor);
     CFRunLoopTimerContext context{0, mTimerTarget, &retainTarget, &releaseTarget, nullptr};
     mTimer = CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + kIdleInterval,
@@ -102,7 +101,7 @@ void VelmoranMC_1_5_1_AUCocoaView::startIdleTimer() {
     CFRunLoopAddTimer(CFRunLoopGetMain(), mTimer, kCFRunLoopCommonModes);
 }
 
-void VelmoranMC_1_5_1_AUCocoaView::closeUI() {
+void VMC_COCOA_VIEW_CLASS::closeUI() {
     if (!mCloseUiMutex.tryLock()) return;
     if (mTimer != nullptr) {
         // Invalidating lets go of the target; the callout is not called again.
@@ -126,7 +125,7 @@ void VelmoranMC_1_5_1_AUCocoaView::closeUI() {
     mCloseUiMutex.unlock();
 }
 
-CFDataRef VelmoranMC_1_5_1_AUCocoaView::copyPNGRepresentation(double pixelsPerPoint) {
+CFDataRef VMC_COCOA_VIEW_CLASS::copyPNGRepresentation(double pixelsPerPoint) {
     if (!(pixelsPerPoint > 0.0 && pixelsPerPoint <= kMaxPixelsPerPoint) || mTQEditor == nullptr ||
         !mTQEditor->isOpen())
         return nullptr;

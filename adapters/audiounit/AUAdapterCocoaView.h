@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "VmcVersion.h"
 #include "framework/platform/TQMutex.h"
 #include "sdk/appkit/AKView.h"
 #include "sdk/audiounit/AUComponent.h"
@@ -29,14 +30,14 @@ private:
 // when the host gives no window), runs the editor's idle timer on the main run loop and closes
 // everything in a fixed order: from the host releasing the view, or from the adapter going
 // first. Main thread only.
-class VelmoranMC_1_5_1_AUCocoaView : public NSView {
+class VMC_COCOA_VIEW_CLASS : public NSView {
 public:
     static constexpr double kIdleInterval = 0.04;
 
     // A new view (one reference, for the caller). It is always made: without a unit, without the
     // adapter property or without an editor it stays empty at the preferred size.
-    static VelmoranMC_1_5_1_AUCocoaView* initWithAudioUnit(AudioUnit unit, NSSize preferredSize,
-                                                           AKWindowID parentWindow);
+    static VMC_COCOA_VIEW_CLASS* initWithAudioUnit(AudioUnit unit, NSSize preferredSize,
+                                                   AKWindowID parentWindow);
 
     AUAdapter* getAUAdapter() const { return mAUAdapter; }
     bool isFlipped() const override { return true; }
@@ -50,10 +51,10 @@ public:
     bool hasIdleTimer() const { return mTimer != nullptr; }
 
 protected:
-    ~VelmoranMC_1_5_1_AUCocoaView() override;
+    ~VMC_COCOA_VIEW_CLASS() override;
 
 private:
-    VelmoranMC_1_5_1_AUCocoaView(NSSize preferredSize, AKWindowID parentWindow);
+    VMC_COCOA_VIEW_CLASS(NSSize preferredSize, AKWindowID parentWindow);
     void linkUnit(AudioUnit unit);
     // The editor's parent: the view's window, or null for a headless editor; false when the
     // host gave a window the view could not join.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "VmcVersion.h"
 #include "adapters/audiounit/AUAdapter.h"
 #include "adapters/audiounit/AUAdapterHostInterface.h"
 #include "framework/info/TQInfoReport.h"
@@ -26,7 +27,7 @@ float sanitisedNormalised(float value) {
 
 // The class the editor view's factory registers under; it carries the version so that two
 // versions of the bundle loaded at once keep their classes apart.
-constexpr const char* kViewFactoryClassName = "VelmoranMC_1_5_1_AUViewFactory";
+constexpr const char* kViewFactoryClassName = VMC_VIEW_FACTORY_CLASS_TEXT;
 
 // The text as UTF-8, cut to at most maxBytes bytes on a character boundary.
 void utf8Prefix(CFStringRef string, char* buffer, size_t maxBytes) {

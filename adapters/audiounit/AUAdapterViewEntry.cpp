@@ -4,6 +4,6 @@
 #include "adapters/audiounit/AUAdapterViewFactory.h"
 
 // The name is AUAdapterViewFactory::kClassName.
-extern "C" __attribute__((visibility("default"))) AUCocoaUIBase* VelmoranMC_1_5_1_AUViewFactory() {
+extern "C" __attribute__((visibility("default"))) AUCocoaUIBase* VMC_VIEW_FACTORY_CLASS() {
     return AUAdapterViewFactory::create();
 }

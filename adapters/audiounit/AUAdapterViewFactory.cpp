@@ -8,5 +8,5 @@ CFStringRef AUAdapterViewFactory::description() {
 
 NSView* AUAdapterViewFactory::uiViewForAudioUnit(AudioUnit unit, NSSize preferredSize,
                                                  AKWindowID parentWindow) {
-    return VelmoranMC_1_5_1_AUCocoaView::initWithAudioUnit(unit, preferredSize, parentWindow);
+    return VMC_COCOA_VIEW_CLASS::initWithAudioUnit(unit, preferredSize, parentWindow);
 }

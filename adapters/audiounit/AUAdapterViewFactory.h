@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VmcVersion.h"
 #include "sdk/appkit/AKCocoaViewFactory.h"
 
 // The view factory the unit's Cocoa user interface property names. It has no state. The class name
@@ -7,7 +8,7 @@
 // apart.
 class AUAdapterViewFactory : public AUCocoaUIBase {
 public:
-    static constexpr const char* kClassName = "VelmoranMC_1_5_1_AUViewFactory";
+    static constexpr const char* kClassName = VMC_VIEW_FACTORY_CLASS_TEXT;
     // A new factory (one reference, for the caller).
     static AUCocoaUIBase* create() { return new AUAdapterViewFactory(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VmcVersion.h"
+
 #include "framework/effect/TQEffectBase.h"
 
 namespace VelmoranMC {
@@ -10,8 +12,8 @@ public:
     TQEffect(int32_t numParameters, int32_t numBanks);
 
     // Identity
-    TQVersion getVersion() override { return {1, 5, 1}; }
-    const char* getVersionString() override { return "v1.5.1"; }
+    TQVersion getVersion() override { return {VMC_VERSION_MAJOR, VMC_VERSION_MINOR, VMC_VERSION_PATCH}; }
+    const char* getVersionString() override { return "v" VMC_VERSION_TEXT; }
     const char* getProductName() override { return "Velmoran Mastering Compressor"; }
     const char* getShortName() override { return "VelmoranMC"; }
     const char* getEffectName() override { return "Velmoran Mastering Compressor"; }

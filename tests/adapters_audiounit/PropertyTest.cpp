@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <limits>
 
 #include "HostFixture.h"
+#include "VmcVersion.h"
 
 namespace {
 
@@ -188,7 +190,14 @@ TEST(Properties, AdapterObjectAndCocoaView) {
     char actual[2048];
     ASSERT_NE(realpath(reinterpret_cast<const char*>(path), actual), nullptr);
     EXPECT_STREQ(actual, expected);
-    EXPECT_EQ(toStdString(view.mCocoaAUViewClass[0]), "VelmoranMC_1_5_1_AUViewFactory");
+    // The class carries the version, and the bundle exports a factory under that name.
+    std::string versioned = VMC_VERSION_TEXT;
+    std::replace(versioned.begin(), versioned.end(), '.', '_');
+    EXPECT_EQ(toStdString(view.mCocoaAUViewClass[0]), "VelmoranMC_" + versioned + "_AUViewFactory");
+    void* binary = dlopen(VMC_COMPONENT_BUNDLE "/Contents/MacOS/VelmoranMC", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(binary, nullptr) << dlerror();
+    EXPECT_NE(dlsym(binary, toStdString(view.mCocoaAUViewClass[0]).c_str()), nullptr);
+    dlclose(binary);
     CFRelease(view.mCocoaAUViewBundleLocation);
     CFRelease(view.mCocoaAUViewClass[0]);
 }

@@ -12,8 +12,8 @@ protected:
     void SetUp() override { testEditorSettings() = {&log, 1024, 600, 1.0f}; }
     void TearDown() override { testEditorSettings() = {}; }
 
-    static VelmoranMC_1_5_1_AUCocoaView* makeView(AudioUnit unit, NSSize preferred = {400, 300}) {
-        return VelmoranMC_1_5_1_AUCocoaView::initWithAudioUnit(unit, preferred, 0);
+    static VMC_COCOA_VIEW_CLASS* makeView(AudioUnit unit, NSSize preferred = {400, 300}) {
+        return VMC_COCOA_VIEW_CLASS::initWithAudioUnit(unit, preferred, 0);
     }
 
     EditorLog log;

@@ -79,17 +79,17 @@ private:
 // A view that releases its reference at the end unless released before.
 class ViewHandle {
 public:
-    explicit ViewHandle(VelmoranMC_1_5_1_AUCocoaView* view) : view_(view) {}
+    explicit ViewHandle(VMC_COCOA_VIEW_CLASS* view) : view_(view) {}
     ~ViewHandle() { release(); }
     ViewHandle(const ViewHandle&) = delete;
     ViewHandle& operator=(const ViewHandle&) = delete;
-    VelmoranMC_1_5_1_AUCocoaView* operator->() const { return view_; }
-    VelmoranMC_1_5_1_AUCocoaView* get() const { return view_; }
+    VMC_COCOA_VIEW_CLASS* operator->() const { return view_; }
+    VMC_COCOA_VIEW_CLASS* get() const { return view_; }
     void release() {
         if (view_ != nullptr) view_->release();
         view_ = nullptr;
     }
 
 private:
-    VelmoranMC_1_5_1_AUCocoaView* view_;
+    VMC_COCOA_VIEW_CLASS* view_;
 };

@@ -43,7 +43,7 @@ protected:
 // With no X server, or a window id that names nothing, the view has no window to open into.
 TEST_F(ViewWindow, AParentWindowThatCannotBeJoinedLeavesTheEditorUnopened) {
     TestUnit unit(testEditorComponent());
-    ViewHandle view(VelmoranMC_1_5_1_AUCocoaView::initWithAudioUnit(unit.get(), {320, 240}, 0x7FFFFFF0));
+    ViewHandle view(VMC_COCOA_VIEW_CLASS::initWithAudioUnit(unit.get(), {320, 240}, 0x7FFFFFF0));
     EXPECT_EQ(view->window(), 0u);
     ASSERT_NE(view->editor(), nullptr);
     EXPECT_FALSE(view->editor()->isOpen());
@@ -59,7 +59,7 @@ TEST_F(ViewWindow, TheViewOwnsAChildWindowOfTheHostsWindowThatFollowsItsFrame) {
     X11TestWindow host(400, 300);
     ASSERT_TRUE(host.ok());
     TestUnit unit(testEditorComponent());
-    ViewHandle view(VelmoranMC_1_5_1_AUCocoaView::initWithAudioUnit(unit.get(), {10, 10}, host.id()));
+    ViewHandle view(VMC_COCOA_VIEW_CLASS::initWithAudioUnit(unit.get(), {10, 10}, host.id()));
     const uint32_t own = view->window();
     ASSERT_NE(own, 0u);
     ASSERT_TRUE(view->editor()->isOpen());
