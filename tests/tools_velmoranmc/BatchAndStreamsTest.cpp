@@ -1,4 +1,7 @@
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "ToolFixture.h"
 
@@ -36,6 +39,50 @@ TEST_F(BatchAndStreams, BatchRendersEveryFileAndReportsTheFailedOne) {
     const ToolResult clash = run({"render", "a.wav", "other/a.wav", "--out-dir", "clash"});
     EXPECT_EQ(clash.exitCode, 1);
     EXPECT_NE(clash.err.find("is also the output of 'a.wav'"), std::string::npos) << clash.err;
+}
+
+// An output never replaces an input of the same batch, whatever name leads to it: the file whose
+// output would land on another input is refused before any work starts, the others render.
+TEST_F(BatchAndStreams, NoOutputOfABatchReplacesAnyOfItsInputs) {
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::vector<std::string> inputs;
+        std::string replaced;
+    } cases[] = {
+        {"a previous output given again",
+         [&] { ASSERT_TRUE(writeAudio(path("out/song-mc.wav"), makeProgramme(2, 0.4))); },
+         {"song.wav", "out/song-mc.wav"},
+         "out/song-mc.wav"},
+        {"a hard link of an input",
+         [&] { ASSERT_EQ(::link(path("other.wav").c_str(), path("out/song-mc.wav").c_str()), 0); },
+         {"song.wav", "other.wav"},
+         "other.wav"},
+        {"a symbolic link to an input",
+         [&] { ASSERT_EQ(::symlink("../other.wav", path("out/song-mc.wav").c_str()), 0); },
+         {"song.wav", "other.wav"},
+         "other.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path("out"));
+        ASSERT_EQ(::mkdir(path("out").c_str(), 0755), 0);
+        ASSERT_TRUE(writeAudio(path("song.wav"), makeProgramme(2, 0.5)));
+        ASSERT_TRUE(writeAudio(path("other.wav"), makeProgramme(1, 0.6)));
+        c.prepare();
+        const std::string before = contents(c.replaced);
+        std::vector<std::string> arguments = {"render"};
+        arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+        arguments.insert(arguments.end(), {"--out-dir", "out", "--suffix", "-mc", "-j", "1"});
+        const ToolResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("song.wav: its output 'out/song-mc.wav' would replace '" + c.replaced +
+                                  "', another input of this batch"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_TRUE(contents(c.replaced) == before) << c.replaced << " was replaced";
+        EXPECT_NE(result.out.find("1 of 2 files rendered"), std::string::npos) << result.out;
+    }
 }
 
 TEST_F(BatchAndStreams, StandardInputAndOutput) {

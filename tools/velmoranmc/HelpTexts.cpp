@@ -52,7 +52,8 @@ constexpr HelpPage kPages[] = {
      "scale) and loudness in and out, the largest gain reduction of each meter and the samples\n"
      "above full scale. Loudness is the K-weighted, gated integrated loudness of the broadcast\n"
      "standard, in LUFS; it needs at least 0.4 s of audio. A batch prints one line per file and\n"
-     "a total; a failed file does not stop the others, and the exit status is then 1.\n"
+     "a total; a failed file does not stop the others, and the exit status is then 1. A file\n"
+     "whose output would replace any input of the batch (by name or through a link) is refused.\n"
      "\n" VMC_VALUE_HELP},
     {"curve", "usage: velmoranmc curve OUT.png [--preset P] [--state F] [--set PARAM=VALUE ...] [--rate HZ]\n"
               "                        [--csv]\n"

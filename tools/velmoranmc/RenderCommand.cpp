@@ -116,8 +116,13 @@ bool runRender(const RenderRequest& request, ToolError& error) {
 bool runBatch(const BatchRequest& batch, ToolError& error) {
     const auto started = std::chrono::steady_clock::now();
     if (!makeFolder(batch.outDir, error)) return false;
+    // Every output is checked against every input before any work starts: a later file's
+    // output may be an earlier file's input (a previous run's output, a link to an input).
+    std::map<std::string, std::string> inputs; // identity -> the input
+    for (const std::string& input : batch.inputs)
+        if (input != "-") inputs.emplace(fileIdentity(input), input);
     std::vector<BatchItem> items;
-    std::map<std::string, std::string> claimed; // output -> the input that writes it
+    std::map<std::string, std::string> claimed; // identity of an output -> the input that writes it
     for (const std::string& input : batch.inputs) {
         BatchItem item;
         item.request = batch.common;
@@ -126,14 +131,19 @@ bool runBatch(const BatchRequest& batch, ToolError& error) {
         const std::string format = batch.common.format.value_or(extension);
         item.request.output = batch.outDir + "/" + stem + batch.suffix + (format.empty() ? "" : "." + format);
         item.request.format.reset();
+        const std::string output = fileIdentity(item.request.output);
+        const auto replaced = inputs.find(output);
         if (input == "-")
             item.problem = "standard input cannot be part of a batch";
-        else if (claimed.count(item.request.output) != 0)
-            item.problem = "its output '" + item.request.output + "' is also the output of '" +
-                           claimed[item.request.output] + "'; give --suffix or rename one";
-        else if (refersToSameFile(item.request.output, input))
+        else if (replaced != inputs.end() && refersToSameFile(item.request.output, input))
             item.problem = "its output would replace it; give another --out-dir or a --suffix";
-        claimed.emplace(item.request.output, input);
+        else if (replaced != inputs.end())
+            item.problem = "its output '" + item.request.output + "' would replace '" + replaced->second +
+                           "', another input of this batch; give another --out-dir or a --suffix";
+        else if (claimed.count(output) != 0)
+            item.problem = "its output '" + item.request.output + "' is also the output of '" +
+                           claimed[output] + "'; give --suffix or rename one";
+        claimed.emplace(output, input);
         // One state for the whole batch: the first file writes it.
         if (!items.empty()) item.request.saveStateFile.reset();
         items.push_back(item);
