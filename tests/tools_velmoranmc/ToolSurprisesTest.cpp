@@ -124,6 +124,20 @@ TEST_F(ToolSurprises, StateOfAnotherComponentTypeIsRefused) {
                   "belongs to another plug-in");
 }
 
+// A named pipe with no writer would block the open itself: refused at once, in each command.
+TEST_F(ToolSurprises, AStateFileThatIsANamedPipeIsRefusedNotWaitedFor) {
+    ASSERT_EQ(::mkfifo(path("state.aupreset").c_str(), 0644), 0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"render", "in.wav", "out.wav"}, {"params"}, {"screenshot", "shot.png"}, {"curve", "curve.png"}};
+    for (std::vector<std::string> arguments : commands) {
+        SCOPED_TRACE(arguments[0]);
+        arguments.insert(arguments.end(), {"--state", "state.aupreset"});
+        expectFailure(runWithin(60, arguments), 3,
+                      "cannot read state file 'state.aupreset': not a regular file");
+    }
+    EXPECT_NE(::access(path("out.wav").c_str(), F_OK), 0);
+}
+
 // An interrupted render leaves neither the output nor its hidden temporary file.
 TEST_F(ToolSurprises, SignalsRemoveTheTemporaryFile) {
     ASSERT_TRUE(writeAudio(path("long.wav"), makeProgramme(2, 120.0)));
