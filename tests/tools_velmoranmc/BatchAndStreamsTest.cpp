@@ -103,6 +103,45 @@ TEST_F(BatchAndStreams, StandardInputAndOutput) {
     expectFailure(run({"render", "in.wav", "out.flac", "--format", "wav"}), 2, "but --format says wav");
 }
 
+// A closed standard stream is not taken by a file the tool opens: '-' on it fails with a
+// message, and what the tool would write to it goes nowhere.
+TEST_F(BatchAndStreams, ClosedStandardStreamsAreNotTakenByFiles) {
+    ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.6)));
+    ASSERT_TRUE(writeAudio(path("short.wav"), makeProgramme(2, 0.2)));
+    ASSERT_EQ(run({"render", "short.wav", "plain.wav"}).exitCode, 0);
+    const struct {
+        int closed;
+        std::vector<std::string> arguments;
+        std::string input;
+        int exitCode;
+        std::string part; // in standard error, unless that is the closed one
+    } cases[] = {
+        {1,
+         {"render", "in.wav", "-", "--format", "flac"},
+         {},
+         5,
+         "cannot write to standard output: it is closed"},
+        {0, {"render", "-", "out.wav"}, {}, 3, "cannot read input from standard input: it is closed"},
+        // The warning about a short input must not land in the output file.
+        {2, {"render", "-", "out.wav"}, "short.wav", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.closed);
+        const ToolResult result =
+            runTool(folder().path(), c.arguments, c.input.empty() ? c.input : path(c.input), 120, c.closed);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        if (c.exitCode != 0) {
+            expectFailure(result, c.exitCode, c.part);
+            EXPECT_NE(::access(path("out.wav").c_str(), F_OK), 0);
+            continue;
+        }
+        EXPECT_EQ(contents("out.wav").find("velmoranmc"), std::string::npos)
+            << "a message went into the file";
+        EXPECT_EQ(largestDifference(audioOf("out.wav"), audioOf("plain.wav")), 0.0);
+        std::filesystem::remove(path("out.wav"));
+    }
+}
+
 // The pictures as a user asks for them: a plot beside a render, a curve with its table.
 TEST_F(BatchAndStreams, PlotAndCurveFromTheCommandLine) {
     ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 1.0)));

@@ -139,6 +139,8 @@ bool SoundFileReader::open(const std::string& path, const char* role, ToolError&
     role_ = role;
     info_ = SF_INFO{};
     if (path == "-") {
+        if (standardStreamWasClosed(STDIN_FILENO))
+            return error.set(kExitInput, "cannot read " + role_ + " from standard input: it is closed");
         file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE);
     } else {
         const std::string reason = unreadableReason(path);
@@ -248,6 +250,8 @@ bool SoundFileWriter::open(const std::string& path, int channels, int sampleRate
     info_.format = format;
     path_ = path;
     if (path == "-") {
+        if (standardStreamWasClosed(STDOUT_FILENO))
+            return error.set(kExitOutput, "cannot write to standard output: it is closed");
         toStandardOutput_ = true;
         file_ = sf_open_fd(STDOUT_FILENO, SFM_WRITE, &info_, SF_FALSE);
         if (file_ == nullptr) {

@@ -20,6 +20,7 @@ constexpr int kChildSlots = 256;
 char gTemporaryPaths[kTemporarySlots][PATH_MAX];
 std::atomic<bool> gTemporaryUsed[kTemporarySlots];
 std::atomic<pid_t> gChildren[kChildSlots];
+bool gStreamClosed[3] = {};
 
 void registerTemporary(const std::string& path) {
     if (path.size() >= PATH_MAX) return;
@@ -173,6 +174,25 @@ void forgetChildProcess(pid_t pid) {
         pid_t mine = pid;
         if (gChildren[i].compare_exchange_strong(mine, 0)) return;
     }
+}
+
+void occupyClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Opened the wrong way round (standard input for writing, the others for reading): any
+        // use of the stream then fails instead of seeming to work.
+        const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (opened < 0) continue;
+        if (opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+        gStreamClosed[fd] = true;
+    }
+}
+
+bool standardStreamWasClosed(int fd) {
+    return fd >= 0 && fd <= 2 && gStreamClosed[fd];
 }
 
 } // namespace velmoranmc

@@ -38,4 +38,10 @@ void installCleanupOnSignals();
 void registerChildProcess(pid_t pid);
 void forgetChildProcess(pid_t pid);
 
+// Run first: a closed standard input, output or error gets /dev/null, so that no file opened
+// later takes its number (an input read as "standard output", warnings written into an output).
+void occupyClosedStandardStreams();
+// The stream (0, 1 or 2) was closed when the tool started: '-' cannot be used for it.
+bool standardStreamWasClosed(int fd);
+
 } // namespace velmoranmc
