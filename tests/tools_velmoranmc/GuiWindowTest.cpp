@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "ToolFixture.h"
@@ -55,7 +56,7 @@ public:
             ::waitpid(pid_, nullptr, 0);
         }
     }
-    void terminate() { ::kill(pid_, SIGTERM); }
+    void signal(int number) { ::kill(pid_, number); }
     // The exit status, or -1 when it did not end within `seconds`.
     int waitForExit(double seconds) {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -135,15 +136,23 @@ TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
     EXPECT_NE(now[3], was[3]) << "current value of " << key << " still " << was[3];
 }
 
-TEST_F(GuiWindow, SigtermEndsTheWindowCleanlyAndSavesTheState) {
+// Each way of ending the tool from outside saves the state: SIGHUP is a closed terminal.
+TEST_F(GuiWindow, SignalsEndTheWindowCleanlyAndSaveTheState) {
     const std::string unavailable = windowTestsUnavailable();
     if (!unavailable.empty()) GTEST_SKIP() << "window test skipped: " << unavailable;
     ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.5)));
-    GuiProcess gui(folder().path(), {"--input", "in.wav", "--set", "DRa1=4:1", "--save-state", "s.aupreset"});
-    ASSERT_FALSE(findWindow("Velmoran Mastering Compressor", 20.0).empty()) << contents(".gui-err");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the file plays round more than once
-    gui.terminate();
-    ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        const std::string state = "s" + std::to_string(signalNumber) + ".aupreset";
+        GuiProcess gui(folder().path(), {"--input", "in.wav", "--set", "DRa1=4:1", "--save-state", state});
+        ASSERT_FALSE(findWindow("Velmoran Mastering Compressor", 20.0).empty()) << contents(".gui-err");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the file plays round more than once
+        gui.signal(signalNumber);
+        ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
+        const ToolResult saved = run({"params", "--state", state});
+        ASSERT_EQ(saved.exitCode, 0) << saved.err;
+        EXPECT_EQ(parameterTable(saved.out).at("DRa1")[3], "4:1");
+    }
     const ToolResult saved = run({"params", "--state", "s.aupreset"});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(parameterTable(saved.out).at("DRa1")[3], "4:1");
