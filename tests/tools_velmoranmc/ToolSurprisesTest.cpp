@@ -16,8 +16,8 @@ class ToolSurprises : public ToolTest {
 protected:
     void SetUp() override { ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 1.0))); }
 
-    bool noTemporaryFiles() const {
-        for (const std::string& name : folder().entries())
+    bool noTemporaryFiles(const std::string& below = {}) const {
+        for (const std::string& name : folder().entries(below))
             if (name.find(".velmoranmc-") != std::string::npos) return false;
         return true;
     }
@@ -156,6 +156,27 @@ TEST_F(ToolSurprises, SignalsRemoveTheTemporaryFile) {
         EXPECT_TRUE(noTemporaryFiles());
         EXPECT_NE(::access(path("out.wav").c_str(), F_OK), 0);
     }
+}
+
+// A batch's child that dies by a signal cannot clean up after itself: its parent does.
+TEST_F(ToolSurprises, ABatchRemovesTheTemporaryFileOfAChildThatCrashed) {
+    ASSERT_TRUE(writeAudio(path("long.wav"), makeProgramme(2, 120.0)));
+    const pid_t tool = startTool(folder().path(), {"render", "long.wav", "--out-dir", "out", "-j", "1"});
+    ASSERT_GT(tool, 0);
+    for (int i = 0; i < 1000 && noTemporaryFiles("out"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(noTemporaryFiles("out")) << "the render never started";
+    // The render runs in the tool's only child.
+    std::ifstream childrenList("/proc/" + std::to_string(tool) + "/task/" + std::to_string(tool) +
+                               "/children");
+    pid_t child = 0;
+    ASSERT_TRUE(childrenList >> child) << "no child of the tool";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(noTemporaryFiles("out"));
+    EXPECT_TRUE(folder().entries("out").empty());
 }
 
 TEST_F(ToolSurprises, DamagedComponentsAreNamedNotLoaded) {

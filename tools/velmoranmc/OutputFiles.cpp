@@ -21,6 +21,19 @@ char gTemporaryPaths[kTemporarySlots][PATH_MAX];
 std::atomic<bool> gTemporaryUsed[kTemporarySlots];
 std::atomic<pid_t> gChildren[kChildSlots];
 bool gStreamClosed[3] = {};
+int gTemporaryReport = -1;
+
+void reportTemporary(const char* path) {
+    if (gTemporaryReport < 0) return;
+    const std::string record = std::string("temporary ") + path + '\0';
+    size_t done = 0;
+    while (done < record.size()) {
+        const ssize_t wrote = ::write(gTemporaryReport, record.data() + done, record.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return;
+        done += static_cast<size_t>(wrote);
+    }
+}
 
 void registerTemporary(const std::string& path) {
     if (path.size() >= PATH_MAX) return;
@@ -103,7 +116,10 @@ int createTemporaryBeside(const OutputTarget& target, const char* role, std::str
     ::sigprocmask(SIG_BLOCK, &all, &previous);
     const int fd = ::mkstemp(buffer.data());
     const int code = errno;
-    if (fd >= 0) registerTemporary(buffer.data());
+    if (fd >= 0) {
+        registerTemporary(buffer.data());
+        reportTemporary(buffer.data());
+    }
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (fd < 0) {
         error.set(kExitOutput, failure(role, target.path, std::strerror(code)));
@@ -141,6 +157,10 @@ void discardTemporary(const std::string& temporaryPath) {
     if (temporaryPath.empty()) return;
     ::unlink(temporaryPath.c_str());
     forgetTemporary(temporaryPath);
+}
+
+void reportTemporariesTo(int fd) {
+    gTemporaryReport = fd;
 }
 
 bool checkOutputWritable(const std::string& path, const char* role, ToolError& error) {

@@ -31,6 +31,9 @@ bool moveIntoPlace(int fd, const std::string& temporaryPath, const OutputTarget&
                    ToolError& error);
 // Removes a temporary file and forgets it.
 void discardTemporary(const std::string& temporaryPath);
+// From now on each temporary file made is also named on `fd` ("temporary PATH", ended by a zero
+// byte): a batch's child tells its parent what to remove should it die by a signal.
+void reportTemporariesTo(int fd);
 
 // Ctrl-C, SIGTERM, SIGHUP and SIGPIPE remove the temporary files still registered and stop the
 // processes registered as children, then end the tool as the signal would.

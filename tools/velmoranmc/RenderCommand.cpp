@@ -65,7 +65,7 @@ void runChild(const BatchItem& item, int writeEnd) {
         status = error.exitCode == kExitOk ? kExitFailure : error.exitCode;
     }
     for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
+        if (c == '\n' || c == '\r' || c == '\0') c = ' ';
     size_t done = 0;
     while (done < line.size()) {
         const ssize_t wrote = ::write(writeEnd, line.data() + done, line.size() - done);
@@ -181,6 +181,7 @@ bool runBatch(const BatchRequest& batch, ToolError& error) {
             if (pid == 0) {
                 ::close(ends[0]);
                 item.request.showProgress = false;
+                reportTemporariesTo(ends[1]);
                 runChild(item, ends[1]);
             }
             ::close(ends[1]);
@@ -202,8 +203,18 @@ bool runBatch(const BatchRequest& batch, ToolError& error) {
         forgetChildProcess(done);
         --running;
         BatchItem& item = items[found->second];
-        const std::string line = readAll(item.pipe);
+        // The child's temporary files, each ended by a zero byte, then its result.
+        std::string line = readAll(item.pipe);
         ::close(item.pipe);
+        std::vector<std::string> temporaries;
+        for (size_t end = line.find('\0'); end != std::string::npos; end = line.find('\0')) {
+            if (line.rfind("temporary ", 0) == 0) temporaries.push_back(line.substr(10, end - 10));
+            line.erase(0, end + 1);
+        }
+        // A child killed by a signal could not remove its own.
+        if (WIFSIGNALED(status))
+            for (const std::string& temporary : temporaries)
+                ::unlink(temporary.c_str());
         const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && line.rfind("ok ", 0) == 0;
         if (ok)
             report(line.substr(3), true);
