@@ -103,6 +103,23 @@ TEST_F(BatchAndStreams, StandardInputAndOutput) {
     expectFailure(run({"render", "in.wav", "out.flac", "--format", "wav"}), 2, "but --format says wav");
 }
 
+// The formats the help recommends for pipes come through one both ways: the tool's own output
+// piped into the tool again gives what the file in between would.
+TEST_F(BatchAndStreams, EveryRecommendedPipeFormatRoundTripsThroughAPipe) {
+    ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.6)));
+    for (const std::string format : {"flac", "ogg", "au"}) {
+        SCOPED_TRACE(format);
+        const ToolResult piped = runPipeline(folder().path(), {"render", "in.wav", "-", "--format", format},
+                                             {"render", "-", "piped.wav"});
+        ASSERT_EQ(piped.exitCode, 0) << piped.err;
+        ASSERT_EQ(run({"render", "in.wav", "between." + format}).exitCode, 0);
+        ASSERT_EQ(run({"render", "between." + format, "through-file.wav"}).exitCode, 0);
+        const TestAudio audio = audioOf("piped.wav");
+        EXPECT_GE(audio.frames(), audioOf("in.wav").frames());
+        EXPECT_EQ(largestDifference(audio, audioOf("through-file.wav")), 0.0);
+    }
+}
+
 // A closed standard stream is not taken by a file the tool opens: '-' on it fails with a
 // message, and what the tool would write to it goes nowhere.
 TEST_F(BatchAndStreams, ClosedStandardStreamsAreNotTakenByFiles) {

@@ -31,8 +31,9 @@ constexpr HelpPage kPages[] = {
      "Processes IN (any file libsndfile reads; mono or stereo) block by block at its sample rate\n"
      "and writes OUT in the format its extension names (.wav, .w64, .rf64, .caf: 32-bit float;\n"
      ".flac, .aiff: 24-bit; .ogg, .opus, .mp3). OUT never replaces IN, a read-only OUT is\n"
-     "refused and a symbolic link is followed. '-' reads IN from standard input and writes OUT to\n"
-     "standard output (give --format; the summary then goes to standard error).\n"
+     "refused and a symbolic link is followed. '-' reads IN from standard input (a pipe is read\n"
+     "whole first) and writes OUT to standard output (give --format: flac, ogg or au stream\n"
+     "through a pipe; the summary then goes to standard error).\n"
      "\n" VMC_SETTINGS_HELP
      "  --key KEYFILE           feeds KEYFILE (same sample rate, not longer than IN; shorter is padded\n"
      "                          with silence) to the key input and switches Key In on unless --set\n"
