@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -76,6 +77,21 @@ TEST_F(ToolSurprises, ShortAndCutOffInputsAreNamed) {
     const ToolResult cut = run({"render", "in.wav", "out.wav"});
     ASSERT_EQ(cut.exitCode, 0) << cut.err;
     EXPECT_NE(cut.err.find("ends before the audio its header promises"), std::string::npos) << cut.err;
+}
+
+// A few NaN samples do not make the input read "-inf LUFS": the input is measured as the unit
+// hears it, and the samples are counted.
+TEST_F(ToolSurprises, NonFiniteInputSamplesAreCountedAndMeasuredAsSilence) {
+    TestAudio audio = makeProgramme(2, 1.0);
+    for (size_t at : {100u, 20000u, 30001u})
+        audio.channels[0][at] = std::nanf("");
+    ASSERT_TRUE(writeAudio(path("nan.wav"), audio));
+    const ToolResult result = run({"render", "nan.wav", "out.wav"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.find("-inf"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("non-finite samples (NaN, infinity): in 3"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("warning: input 'nan.wav' holds 3 non-finite samples"), std::string::npos)
+        << result.err;
 }
 
 TEST_F(ToolSurprises, OutputsKeepTheirProtectionAndLinks) {
