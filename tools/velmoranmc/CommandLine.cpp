@@ -344,6 +344,10 @@ bool Parser::checkCombinations() {
                                           " applies to batches; give --out-dir DIR as well");
     if (out_.outDir && out_.plotFile)
         return error_.set(kExitUsage, "--plot draws one render; render one file (IN OUT) to plot it");
+    // Which file's render would write it is not clear when files fail or run side by side.
+    if (out_.outDir && out_.saveStateFile)
+        return error_.set(kExitUsage,
+                          "--save-state writes one render's state; render one file (IN OUT) to save it");
     return true;
 }
 

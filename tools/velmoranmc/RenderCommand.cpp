@@ -144,8 +144,6 @@ bool runBatch(const BatchRequest& batch, ToolError& error) {
             item.problem = "its output '" + item.request.output + "' is also the output of '" +
                            claimed[output] + "'; give --suffix or rename one";
         claimed.emplace(output, input);
-        // One state for the whole batch: the first file writes it.
-        if (!items.empty()) item.request.saveStateFile.reset();
         items.push_back(item);
     }
 
