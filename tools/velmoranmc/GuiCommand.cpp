@@ -118,6 +118,11 @@ bool runGui(const GuiRequest& request, ToolError& error) {
         std::printf("velmoranmc: state saved to '%s'\n", request.saveStateFile->c_str());
     }
     std::fflush(stdout);
+    // The window did not close: the X server went away under it.
+    if (window.displayLost())
+        return error.set(kExitFailure,
+                         "the connection to the X display was lost; the panel ended" +
+                             std::string(request.saveStateFile ? " (its state was saved)" : ""));
     return true;
 }
 

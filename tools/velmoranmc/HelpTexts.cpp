@@ -95,8 +95,9 @@ constexpr HelpPage kPages[] = {
             "\n"
             "Opens the panel in a window on the X display (DISPLAY), as a host does. --input plays FILE\n"
             "through the unit in a loop at real-time pace (nothing is heard), so the meters move.\n"
-            "Closing the window, Ctrl-C or SIGTERM ends it; --save-state then writes the state the\n"
-            "panel left.\n"},
+            "Closing the window, Ctrl-C, SIGTERM or SIGHUP (the terminal closed) ends it; --save-state\n"
+            "then writes the state the panel left. When the X display is lost, the state is saved all\n"
+            "the same and the exit status is 1.\n"},
     {"validate",
      "usage: velmoranmc validate [--quick] [--seed N] [--check NAME]\n"
      "\n"
