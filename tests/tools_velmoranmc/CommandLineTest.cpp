@@ -85,6 +85,8 @@ TEST(CommandLine, HelpVersionAndOptionsBeforeTheCommand) {
         << error.message;
     EXPECT_EQ(command.rate, 96000.0);
     EXPECT_TRUE(command.csv);
+    // The highest rate a render and the plug-in take.
+    ASSERT_TRUE(parseCommandLine({"curve", "c.png", "--rate", "768000"}, command, error)) << error.message;
 }
 
 TEST(ParseDecimal, ReadsNumbersAsPeopleWriteThem) {
@@ -142,6 +144,7 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"help", "mix"}, "no help for 'mix'"},
         {{"curve"}, "usage: velmoranmc curve OUT.png"},
         {{"curve", "c.png", "--rate", "100"}, "--rate takes a sample rate"},
+        {{"curve", "c.png", "--rate", "768001"}, "--rate takes a sample rate from 8000 to 768000 Hz"},
         {{"screenshot", "s.png", "--input", "i.wav", "--at", "-1"}, "--at takes a time"},
     };
     for (const auto& c : cases) {

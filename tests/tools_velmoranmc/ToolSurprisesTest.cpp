@@ -217,6 +217,22 @@ TEST_F(ToolSurprises, DamagedComponentsAreNamedNotLoaded) {
          "no entry point 'NoSuchEntryPoint'"},
         {"damaged Info.plist", [&] { writeText(plist, "<plist><dict><key>AudioComp"); },
          "Info.plist' is damaged"},
+        {"empty component list",
+         [&] {
+             std::string text = contents(plist);
+             const size_t start = text.find("<array>"), end = text.find("</array>");
+             text.replace(start, end - start, "<array>");
+             writeText(plist, text);
+         },
+         "Info.plist' lists no components (AudioComponents is missing or empty)"},
+        {"malformed subtype",
+         [&] {
+             std::string text = contents(plist);
+             const size_t start = text.find("<string>", text.find("<key>subtype</key>")) + 8;
+             text.replace(start, text.find("</string>", start) - start, "VlM");
+             writeText(plist, text);
+         },
+         "Info.plist': the subtype of AudioComponents entry 1 is 'VlM', not four characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

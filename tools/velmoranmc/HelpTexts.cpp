@@ -63,7 +63,7 @@ constexpr HelpPage kPages[] = {
               "Measures the static transfer curve: a 1 kHz sine stepped from -60 to +6 dBFS through the\n"
               "unit, each step measured after it settles. OUT.png shows output level against input level\n"
               "and the gain reduction of each stage. --csv also prints the table on standard output.\n"
-              "--rate sets the sample rate (default 48000 Hz).\n"
+              "--rate sets the sample rate (8000 to 768000 Hz, default 48000 Hz).\n"
               "\n" VMC_SETTINGS_HELP "\n" VMC_VALUE_HELP},
     {"params", "usage: velmoranmc params [--preset P] [--state F] [--set PARAM=VALUE ...]\n"
                "\n"

@@ -122,7 +122,16 @@ int createTemporaryBeside(const OutputTarget& target, const char* role, std::str
     }
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (fd < 0) {
-        error.set(kExitOutput, failure(role, target.path, std::strerror(code)));
+        // Nothing was done to the file itself: it is its folder that takes no new file.
+        std::string folder = folderOf(target.path);
+        if (folder.size() > 1) folder.pop_back();
+        if (folder.empty()) folder = ".";
+        struct stat info {};
+        const bool missing = code == ENOENT && ::stat(folder.c_str(), &info) != 0;
+        error.set(kExitOutput, failure(role, target.path,
+                                       missing ? "the folder '" + folder + "' does not exist"
+                                               : "cannot make a file in the folder '" + folder +
+                                                     "': " + std::strerror(code)));
         return -1;
     }
     temporaryPath = buffer.data();

@@ -229,6 +229,11 @@ bool runBatch(const BatchRequest& batch, ToolError& error) {
         std::printf("velmoranmc: %zu of %zu files rendered into '%s' in %.1f s, %zu at a time\n",
                     items.size() - failed, items.size(), batch.outDir.c_str(), seconds, jobs);
     std::fflush(stdout);
+    if (failed > 0 && failed == items.size())
+        return error.set(kExitFailure,
+                         items.size() == 1
+                             ? std::string("the file failed; nothing was rendered")
+                             : "all " + std::to_string(items.size()) + " files failed; nothing was rendered");
     if (failed > 0)
         return error.set(kExitFailure, std::to_string(failed) + " of " + std::to_string(items.size()) +
                                            " files failed; the others were rendered");
