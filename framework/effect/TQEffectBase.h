@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@ class TQEffectBase : public TQEffectInterface,
                      public TQParameterLockExtensionInterface {
 public:
     static constexpr int32_t kNumControllers = 128;
+    // A full map of every controller is a few kilobytes; a longer text is refused unread.
+    static constexpr size_t kMaxMidiMappingLength = 1024 * 1024;
 
     TQEffectBase(int32_t numParameters, int32_t numBanks);
     ~TQEffectBase() override;

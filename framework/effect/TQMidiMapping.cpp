@@ -81,7 +81,7 @@ int32_t TQEffectBase::saveMidiMapping(char* buffer, int32_t size) {
 }
 
 bool TQEffectBase::loadMidiMapping(const char* xml) {
-    if (xml == nullptr) return false;
+    if (xml == nullptr || strnlen(xml, kMaxMidiMappingLength + 1) > kMaxMidiMappingLength) return false;
     const char* drop = TQXMLSection::kDropCharacters;
     const char* declaration = TQXMLSection::kDeclaration;
 

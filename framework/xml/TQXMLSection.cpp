@@ -10,21 +10,29 @@ const char* orEmpty(const char* text) {
     return text != nullptr ? text : "";
 }
 
-// Removes every "<!-- ... -->". The end is searched after the start, so a stray "-->" before the
-// first "<!--" cannot stall the loop; an unterminated comment stays in the text.
-void removeComments(std::string& text) {
+// Removes every "<!-- ... -->" in one pass. The end is searched after the start, so a stray "-->"
+// before the first "<!--" cannot stall the reading; an unterminated comment stays in the text. What
+// was kept so far is checked for a "<!--" at its end, so one formed by the join around a removed
+// comment goes as well. Erasing in place would move the rest of the text once per comment: a text
+// made of comments would take quadratic time.
+std::string withoutComments(const std::string& text) {
     static constexpr char kOpen[] = "<!--";
     static constexpr char kClose[] = "-->";
-    std::string::size_type from = 0;
-    for (;;) {
-        const auto start = text.find(kOpen, from);
-        if (start == std::string::npos) return;
-        const auto end = text.find(kClose, start + 4);
-        if (end == std::string::npos) return;
-        text.erase(start, end + 3 - start);
-        // Only the join can form a new "<!--": everything before it was searched already.
-        from = start >= 3 ? start - 3 : 0;
+    constexpr std::string::size_type kOpenLength = 4, kCloseLength = 3;
+    std::string kept;
+    kept.reserve(text.size());
+    std::string::size_type at = 0;
+    while (at < text.size()) {
+        kept.push_back(text[at++]);
+        if (kept.size() < kOpenLength || kept.compare(kept.size() - kOpenLength, kOpenLength, kOpen) != 0)
+            continue;
+        const auto end = text.find(kClose, at);
+        if (end == std::string::npos) break;
+        kept.resize(kept.size() - kOpenLength);
+        at = end + kCloseLength;
     }
+    kept.append(text, at, std::string::npos);
+    return kept;
 }
 
 } // namespace
@@ -36,7 +44,7 @@ std::string TQXMLSection::normalise(const char* text, const char* dropCharacters
         const auto at = work.find(decl);
         if (at != std::string::npos) work.erase(at, decl.size());
     }
-    removeComments(work);
+    work = withoutComments(work);
     const char* drop = orEmpty(dropCharacters);
     std::string out;
     out.reserve(work.size());

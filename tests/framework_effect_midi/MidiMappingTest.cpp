@@ -173,3 +173,23 @@ TEST_F(MidiMapping, ImportSurvivesOddButReadableTexts) {
         EXPECT_EQ(effect.findControllerForParameter(1), c.controller) << c.text;
     }
 }
+
+// Comments are read in one pass, so a long text of them loads; a text past the cap is refused
+// unread and leaves the map as it was.
+TEST_F(MidiMapping, ALongTextOfCommentsLoadsAndOneBeyondTheCapIsRefused) {
+    std::string comments;
+    while (comments.size() < TQEffectBase::kMaxMidiMappingLength * 9 / 10)
+        comments += "<!-- nothing here -->\n";
+    const std::string below = mapping("Mapping Test", comments + entry("9", "Gain"));
+    ASSERT_LT(below.size(), TQEffectBase::kMaxMidiMappingLength);
+    ASSERT_TRUE(effect.loadMidiMapping(below.c_str()));
+    EXPECT_EQ(effect.findControllerForParameter(1), 9);
+
+    const std::vector<int32_t> before = map();
+    const std::string padding =
+        "<!--" + std::string(TQEffectBase::kMaxMidiMappingLength - below.size(), ' ') + "-->";
+    const std::string above = mapping("Mapping Test", comments + padding + entry("12", "Gain"));
+    ASSERT_GT(above.size(), TQEffectBase::kMaxMidiMappingLength);
+    EXPECT_FALSE(effect.loadMidiMapping(above.c_str()));
+    EXPECT_EQ(map(), before);
+}

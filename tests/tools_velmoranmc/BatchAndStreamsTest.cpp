@@ -1,4 +1,7 @@
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "ToolFixture.h"
 
@@ -38,6 +41,50 @@ TEST_F(BatchAndStreams, BatchRendersEveryFileAndReportsTheFailedOne) {
     EXPECT_NE(clash.err.find("is also the output of 'a.wav'"), std::string::npos) << clash.err;
 }
 
+// An output never replaces an input of the same batch, whatever name leads to it: the file whose
+// output would land on another input is refused before any work starts, the others render.
+TEST_F(BatchAndStreams, NoOutputOfABatchReplacesAnyOfItsInputs) {
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::vector<std::string> inputs;
+        std::string replaced;
+    } cases[] = {
+        {"a previous output given again",
+         [&] { ASSERT_TRUE(writeAudio(path("out/song-mc.wav"), makeProgramme(2, 0.4))); },
+         {"song.wav", "out/song-mc.wav"},
+         "out/song-mc.wav"},
+        {"a hard link of an input",
+         [&] { ASSERT_EQ(::link(path("other.wav").c_str(), path("out/song-mc.wav").c_str()), 0); },
+         {"song.wav", "other.wav"},
+         "other.wav"},
+        {"a symbolic link to an input",
+         [&] { ASSERT_EQ(::symlink("../other.wav", path("out/song-mc.wav").c_str()), 0); },
+         {"song.wav", "other.wav"},
+         "other.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path("out"));
+        ASSERT_EQ(::mkdir(path("out").c_str(), 0755), 0);
+        ASSERT_TRUE(writeAudio(path("song.wav"), makeProgramme(2, 0.5)));
+        ASSERT_TRUE(writeAudio(path("other.wav"), makeProgramme(1, 0.6)));
+        c.prepare();
+        const std::string before = contents(c.replaced);
+        std::vector<std::string> arguments = {"render"};
+        arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+        arguments.insert(arguments.end(), {"--out-dir", "out", "--suffix", "-mc", "-j", "1"});
+        const ToolResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("song.wav: its output 'out/song-mc.wav' would replace '" + c.replaced +
+                                  "', another input of this batch"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_TRUE(contents(c.replaced) == before) << c.replaced << " was replaced";
+        EXPECT_NE(result.out.find("1 of 2 files rendered"), std::string::npos) << result.out;
+    }
+}
+
 TEST_F(BatchAndStreams, StandardInputAndOutput) {
     ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.6)));
     ASSERT_EQ(run({"render", "in.wav", "file.wav"}).exitCode, 0);
@@ -54,6 +101,62 @@ TEST_F(BatchAndStreams, StandardInputAndOutput) {
 
     expectFailure(run({"render", "in.wav", "-"}), 2, "writing to standard output needs --format");
     expectFailure(run({"render", "in.wav", "out.flac", "--format", "wav"}), 2, "but --format says wav");
+}
+
+// The formats the help recommends for pipes come through one both ways: the tool's own output
+// piped into the tool again gives what the file in between would.
+TEST_F(BatchAndStreams, EveryRecommendedPipeFormatRoundTripsThroughAPipe) {
+    ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.6)));
+    for (const std::string format : {"flac", "ogg", "au"}) {
+        SCOPED_TRACE(format);
+        const ToolResult piped = runPipeline(folder().path(), {"render", "in.wav", "-", "--format", format},
+                                             {"render", "-", "piped.wav"});
+        ASSERT_EQ(piped.exitCode, 0) << piped.err;
+        ASSERT_EQ(run({"render", "in.wav", "between." + format}).exitCode, 0);
+        ASSERT_EQ(run({"render", "between." + format, "through-file.wav"}).exitCode, 0);
+        const TestAudio audio = audioOf("piped.wav");
+        EXPECT_GE(audio.frames(), audioOf("in.wav").frames());
+        EXPECT_EQ(largestDifference(audio, audioOf("through-file.wav")), 0.0);
+    }
+}
+
+// A closed standard stream is not taken by a file the tool opens: '-' on it fails with a
+// message, and what the tool would write to it goes nowhere.
+TEST_F(BatchAndStreams, ClosedStandardStreamsAreNotTakenByFiles) {
+    ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.6)));
+    ASSERT_TRUE(writeAudio(path("short.wav"), makeProgramme(2, 0.2)));
+    ASSERT_EQ(run({"render", "short.wav", "plain.wav"}).exitCode, 0);
+    const struct {
+        int closed;
+        std::vector<std::string> arguments;
+        std::string input;
+        int exitCode;
+        std::string part; // in standard error, unless that is the closed one
+    } cases[] = {
+        {1,
+         {"render", "in.wav", "-", "--format", "flac"},
+         {},
+         5,
+         "cannot write to standard output: it is closed"},
+        {0, {"render", "-", "out.wav"}, {}, 3, "cannot read input from standard input: it is closed"},
+        // The warning about a short input must not land in the output file.
+        {2, {"render", "-", "out.wav"}, "short.wav", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.closed);
+        const ToolResult result =
+            runTool(folder().path(), c.arguments, c.input.empty() ? c.input : path(c.input), 120, c.closed);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        if (c.exitCode != 0) {
+            expectFailure(result, c.exitCode, c.part);
+            EXPECT_NE(::access(path("out.wav").c_str(), F_OK), 0);
+            continue;
+        }
+        EXPECT_EQ(contents("out.wav").find("velmoranmc"), std::string::npos)
+            << "a message went into the file";
+        EXPECT_EQ(largestDifference(audioOf("out.wav"), audioOf("plain.wav")), 0.0);
+        std::filesystem::remove(path("out.wav"));
+    }
 }
 
 // The pictures as a user asks for them: a plot beside a render, a curve with its table.

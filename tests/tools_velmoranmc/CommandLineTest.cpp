@@ -85,6 +85,8 @@ TEST(CommandLine, HelpVersionAndOptionsBeforeTheCommand) {
         << error.message;
     EXPECT_EQ(command.rate, 96000.0);
     EXPECT_TRUE(command.csv);
+    // The highest rate a render and the plug-in take.
+    ASSERT_TRUE(parseCommandLine({"curve", "c.png", "--rate", "768000"}, command, error)) << error.message;
 }
 
 TEST(ParseDecimal, ReadsNumbersAsPeopleWriteThem) {
@@ -133,12 +135,16 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"render", "a", "--out-dir", "d", "--suffix", "a/b"}, "cannot hold '/'"},
         {{"render", "a", "--out-dir", "d", "-j", "0"}, "-j takes how many files"},
         {{"render", "a", "--out-dir", "d", "--plot", "p.png"}, "--plot draws one render"},
+        {{"render", "a", "--out-dir", "d", "--save-state", "s.aupreset"},
+         "--save-state writes one render's state; render one file (IN OUT) to save it"},
+        {{"render", "--out-dir", "d"}, "--out-dir 'd' is given but no files to render"},
         {{"render", "a"}, "velmoranmc render IN... --out-dir DIR"},
         {{"-q", "-v", "info"}, "opposite things"},
         {{"--preset", "x", "render", "a", "b"}, "--preset comes after the command's name"},
         {{"help", "mix"}, "no help for 'mix'"},
         {{"curve"}, "usage: velmoranmc curve OUT.png"},
         {{"curve", "c.png", "--rate", "100"}, "--rate takes a sample rate"},
+        {{"curve", "c.png", "--rate", "768001"}, "--rate takes a sample rate from 8000 to 768000 Hz"},
         {{"screenshot", "s.png", "--input", "i.wav", "--at", "-1"}, "--at takes a time"},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "ToolFixture.h"
@@ -19,13 +20,18 @@ using Clock = std::chrono::steady_clock;
 // `velmoranmc gui` running as a user starts it, in the fixture's home folder.
 class GuiProcess {
 public:
-    GuiProcess(const std::string& home, const std::vector<std::string>& arguments) {
+    // `display`: another X display than DISPLAY names.
+    GuiProcess(const std::string& home, const std::vector<std::string>& arguments,
+               const std::string& display = {}) {
         // Everything the child needs is made before the fork: it only redirects and executes.
         std::vector<std::string> environment;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string item = *entry;
-            if (item.rfind("HOME=", 0) != 0 && item.rfind("XDG_", 0) != 0) environment.push_back(item);
+            if (item.rfind("HOME=", 0) != 0 && item.rfind("XDG_", 0) != 0 &&
+                (display.empty() || item.rfind("DISPLAY=", 0) != 0))
+                environment.push_back(item);
         }
+        if (!display.empty()) environment.push_back("DISPLAY=" + display);
         environment.push_back("HOME=" + home);
         environment.push_back("XDG_CONFIG_HOME=" + home + "/.config");
         environment.push_back("XDG_DATA_HOME=" + home + "/.local/share");
@@ -55,7 +61,7 @@ public:
             ::waitpid(pid_, nullptr, 0);
         }
     }
-    void terminate() { ::kill(pid_, SIGTERM); }
+    void signal(int number) { ::kill(pid_, number); }
     // The exit status, or -1 when it did not end within `seconds`.
     int waitForExit(double seconds) {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -76,12 +82,14 @@ private:
 };
 
 // The id of the window with exactly this name, once it is visible; empty when none shows up.
-std::string findWindow(const std::string& name, double seconds) {
+std::string findWindow(const std::string& name, double seconds, const std::string& display = {}) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    const std::string environment = display.empty() ? std::string() : "DISPLAY=" + display + " ";
     while (Clock::now() < end) {
         std::string found;
-        if (FILE* pipe =
-                ::popen(("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null").c_str(), "r")) {
+        if (FILE* pipe = ::popen(
+                (environment + "xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null").c_str(),
+                "r")) {
             char line[64] = {};
             if (std::fgets(line, sizeof line, pipe) != nullptr) found = line;
             ::pclose(pipe);
@@ -93,6 +101,53 @@ std::string findWindow(const std::string& name, double seconds) {
     }
     return {};
 }
+
+// An X server of a test's own, to be taken away under a window.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        int ends[2];
+        if (::pipe(ends) != 0) return;
+        const std::string fd = std::to_string(ends[1]);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ends[0]);
+            const int nothing = ::open("/dev/null", O_RDWR);
+            ::dup2(nothing, STDOUT_FILENO);
+            ::dup2(nothing, STDERR_FILENO);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                     "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        // The server writes its display number once it accepts connections.
+        char number[32] = {};
+        size_t got = 0;
+        while (pid_ > 0 && got + 1 < sizeof number) {
+            const ssize_t n = ::read(ends[0], number + got, sizeof number - 1 - got);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+            if (number[got - 1] == '\n') break;
+        }
+        ::close(ends[0]);
+        if (got > 1) display_ = ":" + std::string(number, got - 1);
+    }
+    ~PrivateXServer() { stop(); }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    const std::string& display() const { return display_; }
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
 
 } // namespace
 
@@ -135,15 +190,39 @@ TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
     EXPECT_NE(now[3], was[3]) << "current value of " << key << " still " << was[3];
 }
 
-TEST_F(GuiWindow, SigtermEndsTheWindowCleanlyAndSavesTheState) {
+// Each way of ending the tool from outside saves the state: SIGHUP is a closed terminal.
+TEST_F(GuiWindow, SignalsEndTheWindowCleanlyAndSaveTheState) {
     const std::string unavailable = windowTestsUnavailable();
     if (!unavailable.empty()) GTEST_SKIP() << "window test skipped: " << unavailable;
     ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.5)));
-    GuiProcess gui(folder().path(), {"--input", "in.wav", "--set", "DRa1=4:1", "--save-state", "s.aupreset"});
-    ASSERT_FALSE(findWindow("Velmoran Mastering Compressor", 20.0).empty()) << contents(".gui-err");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the file plays round more than once
-    gui.terminate();
-    ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        const std::string state = "s" + std::to_string(signalNumber) + ".aupreset";
+        GuiProcess gui(folder().path(), {"--input", "in.wav", "--set", "DRa1=4:1", "--save-state", state});
+        ASSERT_FALSE(findWindow("Velmoran Mastering Compressor", 20.0).empty()) << contents(".gui-err");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the file plays round more than once
+        gui.signal(signalNumber);
+        ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
+        const ToolResult saved = run({"params", "--state", state});
+        ASSERT_EQ(saved.exitCode, 0) << saved.err;
+        EXPECT_EQ(parameterTable(saved.out).at("DRa1")[3], "4:1");
+    }
+}
+
+// The X server going away is not a normal end: the state is saved, and the tool says what happened.
+TEST_F(GuiWindow, ALostDisplayIsSaidAndEndsWithAFailure) {
+    const std::string unavailable = windowTestsUnavailable();
+    if (!unavailable.empty()) GTEST_SKIP() << "window test skipped: " << unavailable;
+    PrivateXServer server;
+    ASSERT_FALSE(server.display().empty()) << "no X server of the test's own could be started";
+    GuiProcess gui(folder().path(), {"--set", "DRa1=4:1", "--save-state", "s.aupreset"}, server.display());
+    ASSERT_FALSE(findWindow("Velmoran Mastering Compressor", 20.0, server.display()).empty())
+        << contents(".gui-err");
+    server.stop();
+    ASSERT_EQ(gui.waitForExit(20.0), 1) << contents(".gui-err");
+    EXPECT_NE(contents(".gui-err").find("velmoranmc: the connection to the X display was lost"),
+              std::string::npos)
+        << contents(".gui-err");
     const ToolResult saved = run({"params", "--state", "s.aupreset"});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(parameterTable(saved.out).at("DRa1")[3], "4:1");

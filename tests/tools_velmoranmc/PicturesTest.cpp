@@ -11,6 +11,7 @@
 #include "TestAudio.h"
 #include "ToolFixture.h"
 #include "tools/velmoranmc/CurveCommand.h"
+#include "tools/velmoranmc/PlotCanvas.h"
 #include "tools/velmoranmc/RenderTrace.h"
 #include "tools/velmoranmc/UnitHost.h"
 #include "tools/velmoranmc/UnitSettings.h"
@@ -121,6 +122,31 @@ TEST_F(Pictures, TheCurveCommandWritesItsPlotAndPrintsItsTable) {
     request.sampleRate = 1000;
     EXPECT_FALSE(runCurve(request, error));
     EXPECT_EQ(error.exitCode, kExitUsage);
+}
+
+// Time ticks carry the decimals their step needs: those of a file one sample long are told apart.
+TEST_F(Pictures, TimeTicksShowAsManyDecimalsAsTheirStepNeeds) {
+    const struct {
+        double length;
+        std::vector<std::string> firstLabels;
+    } cases[] = {
+        {60.0, {"0", "5", "10"}},
+        {3.0, {"0.00", "0.25", "0.50"}},
+        {0.9, {"0.0", "0.1", "0.2"}},
+        {0.36, {"0.00", "0.05", "0.10"}},
+        {1.0 / 44100, {"0.000000", "0.000002", "0.000004"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::vector<double> ticks = plot::niceTicks(0, c.length, 12);
+        ASSERT_GE(ticks.size(), 3u);
+        std::vector<std::string> labels;
+        for (double t : ticks)
+            labels.push_back(plot::tickText(t, plot::TickFormat::Seconds, ticks[1] - ticks[0]));
+        EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 3), c.firstLabels);
+        for (size_t i = 1; i < labels.size(); ++i)
+            EXPECT_NE(labels[i], labels[i - 1]);
+    }
 }
 
 // Two columns of 10 ms: a full-scale square wave in, half of it out, the reductions the unit

@@ -101,3 +101,25 @@ TEST(SignalAnalyser, CountsSamplesBeyondFullScale) {
     EXPECT_EQ(analyser.clippedSamples(), 3);
     EXPECT_DOUBLE_EQ(analyser.peak(), 1.5);
 }
+
+// A few NaN or infinite samples are heard as silence by the unit, and measured so: they neither
+// empty the loudness nor fill the peak, and they are counted.
+TEST(SignalAnalyser, NonFiniteSamplesAreMeasuredAsSilenceAndCounted) {
+    const double rate = 48000.0;
+    Stereo signal = sine(rate, 2.0, 1000.0, 0.1);
+    Stereo zeroed = signal;
+    const float odd[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (size_t i = 0; i < 3; ++i) {
+        const size_t at = 1000 + 7919 * i;
+        signal.left[at] = odd[i];
+        zeroed.left[at] = 0.0f;
+    }
+    SignalAnalyser withOdd(rate, 2), withZeros(rate, 2);
+    feed(withOdd, signal);
+    feed(withZeros, zeroed);
+    EXPECT_EQ(withOdd.nonFiniteSamples(), 3);
+    EXPECT_EQ(withZeros.nonFiniteSamples(), 0);
+    EXPECT_EQ(withOdd.integratedLoudness(), withZeros.integratedLoudness());
+    EXPECT_EQ(withOdd.peak(), withZeros.peak());
+    EXPECT_EQ(withOdd.clippedSamples(), 0);
+}

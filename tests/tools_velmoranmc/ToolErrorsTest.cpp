@@ -71,6 +71,38 @@ TEST_F(ToolErrors, EachProblemIsOneLineWithTheExitCodeOfItsKind) {
         EXPECT_EQ(name.find(".velmoranmc-"), std::string::npos) << name;
 }
 
+// Messages that used to name the wrong thing or claim what did not happen.
+TEST_F(ToolErrors, MessagesSayWhatWentWrongWithWhat) {
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string part; // in the last line of standard error
+    } cases[] = {
+        // The folder takes no new file, not the file itself.
+        {{"render", "in.wav", "out.wav", "--save-state", "/sys/s.aupreset"},
+         5,
+         "cannot write state file '/sys/s.aupreset': cannot make a file in the folder '/sys': "},
+        {{"render", "in.wav", "out.wav", "--plot", "sub/none/p.png"},
+         5,
+         "cannot write plot 'sub/none/p.png': the folder 'sub/none' does not exist"},
+        {{"render", "text.wav", "--out-dir", "outs"}, 1, "the file failed; nothing was rendered"},
+        {{"render", "text.wav", "folder.wav", "--out-dir", "outs"},
+         1,
+         "all 2 files failed; nothing was rendered"},
+        {{"render", "--out-dir", "none"}, 2, "--out-dir 'none' is given but no files to render"},
+        {{"curve", "c.png", "--rate", "800000"}, 2, "--rate takes a sample rate from 8000 to 768000 Hz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        const ToolResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        const std::vector<std::string> lines = linesOf(result.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(c.part), std::string::npos) << lines.back();
+    }
+    EXPECT_NE(access(path("none").c_str(), F_OK), 0) << "a folder made for no files";
+}
+
 TEST_F(ToolErrors, HelpAndVersionGoToStandardOutput) {
     const ToolResult help = run({"help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -20,6 +20,10 @@ protected:
     ToolResult run(const std::vector<std::string>& arguments, const std::string& input = {}) const {
         return runTool(folder_.path(), arguments, input.empty() ? input : path(input));
     }
+    // For cases that used to hang: ended (and failed) after a generous time instead.
+    ToolResult runWithin(unsigned seconds, const std::vector<std::string>& arguments) const {
+        return runTool(folder_.path(), arguments, {}, seconds);
+    }
     const TemporaryFolder& folder() const { return folder_; }
 
     std::string contents(const std::string& name) const {

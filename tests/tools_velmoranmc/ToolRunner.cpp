@@ -55,7 +55,7 @@ void prepare(Launch& launch, const std::string& home, const std::vector<std::str
 } // namespace
 
 ToolResult runTool(const std::string& home, const std::vector<std::string>& arguments,
-                   const std::string& input) {
+                   const std::string& input, unsigned limitSeconds, int closedStream) {
     Launch launch;
     prepare(launch, home, arguments);
     const std::string outPath = home + "/.tool-stdout", errPath = home + "/.tool-stderr";
@@ -69,9 +69,15 @@ ToolResult runTool(const std::string& home, const std::vector<std::string>& argu
             const int in = ::open(input.c_str(), O_RDONLY);
             if (in < 0) ::_exit(126);
             ::dup2(in, STDIN_FILENO);
+            ::close(in);
         }
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
+        ::close(out);
+        ::close(err);
+        if (closedStream >= 0) ::close(closedStream);
+        // A pending alarm survives execve.
+        if (limitSeconds > 0) ::alarm(limitSeconds);
         ::execve(launch.argvPointers[0], launch.argvPointers.data(), launch.envPointers.data());
         ::_exit(127);
     }
@@ -82,6 +88,49 @@ ToolResult runTool(const std::string& home, const std::vector<std::string>& argu
     result.err = readAll(errPath);
     ::unlink(outPath.c_str());
     ::unlink(errPath.c_str());
+    return result;
+}
+
+ToolResult runPipeline(const std::string& home, const std::vector<std::string>& first,
+                       const std::vector<std::string>& second) {
+    Launch launches[2];
+    prepare(launches[0], home, first);
+    prepare(launches[1], home, second);
+    const std::string outPath = home + "/.tool-stdout";
+    const std::string errPaths[2] = {home + "/.tool-stderr-1", home + "/.tool-stderr-2"};
+    int ends[2];
+    ToolResult result;
+    if (::pipe(ends) != 0) return result;
+    pid_t children[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        if (children[i] != 0) continue;
+        const int err = ::open(errPaths[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = i == 0 ? ends[1] : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::chdir(home.c_str()) != 0) ::_exit(126);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        if (i == 1) ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        Launch& launch = launches[i];
+        ::execve(launch.argvPointers[0], launch.argvPointers.data(), launch.envPointers.data());
+        ::_exit(127);
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+    int codes[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        if (children[i] > 0 && ::waitpid(children[i], &status, 0) == children[i])
+            codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    result.exitCode = codes[0] != 0 ? codes[0] : codes[1];
+    result.out = readAll(outPath);
+    result.err = readAll(errPaths[0]) + readAll(errPaths[1]);
+    ::unlink(outPath.c_str());
+    for (const std::string& path : errPaths)
+        ::unlink(path.c_str());
     return result;
 }
 

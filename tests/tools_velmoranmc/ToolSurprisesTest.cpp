@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -16,8 +17,8 @@ class ToolSurprises : public ToolTest {
 protected:
     void SetUp() override { ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 1.0))); }
 
-    bool noTemporaryFiles() const {
-        for (const std::string& name : folder().entries())
+    bool noTemporaryFiles(const std::string& below = {}) const {
+        for (const std::string& name : folder().entries(below))
             if (name.find(".velmoranmc-") != std::string::npos) return false;
         return true;
     }
@@ -78,6 +79,21 @@ TEST_F(ToolSurprises, ShortAndCutOffInputsAreNamed) {
     EXPECT_NE(cut.err.find("ends before the audio its header promises"), std::string::npos) << cut.err;
 }
 
+// A few NaN samples do not make the input read "-inf LUFS": the input is measured as the unit
+// hears it, and the samples are counted.
+TEST_F(ToolSurprises, NonFiniteInputSamplesAreCountedAndMeasuredAsSilence) {
+    TestAudio audio = makeProgramme(2, 1.0);
+    for (size_t at : {100u, 20000u, 30001u})
+        audio.channels[0][at] = std::nanf("");
+    ASSERT_TRUE(writeAudio(path("nan.wav"), audio));
+    const ToolResult result = run({"render", "nan.wav", "out.wav"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.find("-inf"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("non-finite samples (NaN, infinity): in 3"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("warning: input 'nan.wav' holds 3 non-finite samples"), std::string::npos)
+        << result.err;
+}
+
 TEST_F(ToolSurprises, OutputsKeepTheirProtectionAndLinks) {
     // A read-only file is refused and left alone, also for the superuser.
     writeText("locked.wav", "keep me");
@@ -124,6 +140,20 @@ TEST_F(ToolSurprises, StateOfAnotherComponentTypeIsRefused) {
                   "belongs to another plug-in");
 }
 
+// A named pipe with no writer would block the open itself: refused at once, in each command.
+TEST_F(ToolSurprises, AStateFileThatIsANamedPipeIsRefusedNotWaitedFor) {
+    ASSERT_EQ(::mkfifo(path("state.aupreset").c_str(), 0644), 0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"render", "in.wav", "out.wav"}, {"params"}, {"screenshot", "shot.png"}, {"curve", "curve.png"}};
+    for (std::vector<std::string> arguments : commands) {
+        SCOPED_TRACE(arguments[0]);
+        arguments.insert(arguments.end(), {"--state", "state.aupreset"});
+        expectFailure(runWithin(60, arguments), 3,
+                      "cannot read state file 'state.aupreset': not a regular file");
+    }
+    EXPECT_NE(::access(path("out.wav").c_str(), F_OK), 0);
+}
+
 // An interrupted render leaves neither the output nor its hidden temporary file.
 TEST_F(ToolSurprises, SignalsRemoveTheTemporaryFile) {
     ASSERT_TRUE(writeAudio(path("long.wav"), makeProgramme(2, 120.0)));
@@ -142,6 +172,27 @@ TEST_F(ToolSurprises, SignalsRemoveTheTemporaryFile) {
         EXPECT_TRUE(noTemporaryFiles());
         EXPECT_NE(::access(path("out.wav").c_str(), F_OK), 0);
     }
+}
+
+// A batch's child that dies by a signal cannot clean up after itself: its parent does.
+TEST_F(ToolSurprises, ABatchRemovesTheTemporaryFileOfAChildThatCrashed) {
+    ASSERT_TRUE(writeAudio(path("long.wav"), makeProgramme(2, 120.0)));
+    const pid_t tool = startTool(folder().path(), {"render", "long.wav", "--out-dir", "out", "-j", "1"});
+    ASSERT_GT(tool, 0);
+    for (int i = 0; i < 1000 && noTemporaryFiles("out"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(noTemporaryFiles("out")) << "the render never started";
+    // The render runs in the tool's only child.
+    std::ifstream childrenList("/proc/" + std::to_string(tool) + "/task/" + std::to_string(tool) +
+                               "/children");
+    pid_t child = 0;
+    ASSERT_TRUE(childrenList >> child) << "no child of the tool";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(noTemporaryFiles("out"));
+    EXPECT_TRUE(folder().entries("out").empty());
 }
 
 TEST_F(ToolSurprises, DamagedComponentsAreNamedNotLoaded) {
@@ -166,6 +217,22 @@ TEST_F(ToolSurprises, DamagedComponentsAreNamedNotLoaded) {
          "no entry point 'NoSuchEntryPoint'"},
         {"damaged Info.plist", [&] { writeText(plist, "<plist><dict><key>AudioComp"); },
          "Info.plist' is damaged"},
+        {"empty component list",
+         [&] {
+             std::string text = contents(plist);
+             const size_t start = text.find("<array>"), end = text.find("</array>");
+             text.replace(start, end - start, "<array>");
+             writeText(plist, text);
+         },
+         "Info.plist' lists no components (AudioComponents is missing or empty)"},
+        {"malformed subtype",
+         [&] {
+             std::string text = contents(plist);
+             const size_t start = text.find("<string>", text.find("<key>subtype</key>")) + 8;
+             text.replace(start, text.find("</string>", start) - start, "VlM");
+             writeText(plist, text);
+         },
+         "Info.plist': the subtype of AudioComponents entry 1 is 'VlM', not four characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -128,6 +129,52 @@ bool isIntegerSubtype(int subtype) {
            subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
 }
 
+// libsndfile cannot read every format from a pipe (a FLAC stream loses sync once its header was
+// looked at), so a piped standard input is first copied whole into an unnamed temporary file,
+// which nothing can leave behind. Returns its descriptor at the start, or -1 with errno set.
+int copyOfStandardInput() {
+    const char* folder = std::getenv("TMPDIR");
+    const std::string where = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    int fd = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::string pattern = where + "/.velmoranmc-stdin-XXXXXX";
+        fd = ::mkstemp(pattern.data());
+        if (fd < 0) return -1;
+        ::unlink(pattern.c_str());
+    }
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got == 0) break;
+        const int code = errno;
+        if (got < 0) {
+            ::close(fd);
+            errno = code;
+            return -1;
+        }
+        size_t done = 0;
+        while (done < static_cast<size_t>(got)) {
+            const ssize_t wrote = ::write(fd, buffer.data() + done, static_cast<size_t>(got) - done);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) {
+                const int failure = wrote < 0 ? errno : EIO;
+                ::close(fd);
+                errno = failure;
+                return -1;
+            }
+            done += static_cast<size_t>(wrote);
+        }
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        const int code = errno;
+        ::close(fd);
+        errno = code;
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 SoundFileReader::~SoundFileReader() {
@@ -139,7 +186,17 @@ bool SoundFileReader::open(const std::string& path, const char* role, ToolError&
     role_ = role;
     info_ = SF_INFO{};
     if (path == "-") {
-        file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE);
+        if (standardStreamWasClosed(STDIN_FILENO))
+            return error.set(kExitInput, "cannot read " + role_ + " from standard input: it is closed");
+        if (::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0) {
+            file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info_, SF_FALSE);
+        } else {
+            const int copy = copyOfStandardInput();
+            if (copy < 0)
+                return error.set(kExitInput,
+                                 "cannot read " + role_ + " from standard input: " + systemMessage(errno));
+            file_ = sf_open_fd(copy, SFM_READ, &info_, SF_TRUE);
+        }
     } else {
         const std::string reason = unreadableReason(path);
         if (!reason.empty())
@@ -248,6 +305,8 @@ bool SoundFileWriter::open(const std::string& path, int channels, int sampleRate
     info_.format = format;
     path_ = path;
     if (path == "-") {
+        if (standardStreamWasClosed(STDOUT_FILENO))
+            return error.set(kExitOutput, "cannot write to standard output: it is closed");
         toStandardOutput_ = true;
         file_ = sf_open_fd(STDOUT_FILENO, SFM_WRITE, &info_, SF_FALSE);
         if (file_ == nullptr) {

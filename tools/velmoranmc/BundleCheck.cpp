@@ -157,20 +157,39 @@ BundleFinding inspectBundle(const std::string& bundle, const char* subtype, cons
     const std::string executable = dictionaryText(info, CFSTR("CFBundleExecutable"));
     std::string entry;
     const void* components = CFDictionaryGetValue(info, CFSTR("AudioComponents"));
+    // A registration that cannot name any component is a fault of this bundle, said as such: the
+    // tool would otherwise report that there is no bundle at all.
+    std::string malformed;
+    if (components == nullptr || CFGetTypeID(components) != CFArrayGetTypeID() ||
+        CFArrayGetCount(static_cast<CFArrayRef>(components)) == 0)
+        malformed = "'" + plistPath + "' lists no components (AudioComponents is missing or empty)";
     if (components != nullptr && CFGetTypeID(components) == CFArrayGetTypeID()) {
         const auto array = static_cast<CFArrayRef>(components);
         for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
             const void* item = CFArrayGetValueAtIndex(array, i);
-            if (item == nullptr || CFGetTypeID(item) != CFDictionaryGetTypeID()) continue;
+            if (item == nullptr || CFGetTypeID(item) != CFDictionaryGetTypeID()) {
+                if (malformed.empty())
+                    malformed = "'" + plistPath + "': AudioComponents entry " + std::to_string(i + 1) +
+                                " is not a dictionary";
+                continue;
+            }
             const auto component = static_cast<CFDictionaryRef>(item);
-            if (dictionaryText(component, CFSTR("subtype")) == subtype &&
-                dictionaryText(component, CFSTR("manufacturer")) == manufacturer) {
+            const std::string itsSubtype = dictionaryText(component, CFSTR("subtype"));
+            const std::string itsManufacturer = dictionaryText(component, CFSTR("manufacturer"));
+            if (itsSubtype == subtype && itsManufacturer == manufacturer) {
                 finding.ours = true;
                 entry = dictionaryText(component, CFSTR("factoryFunction"));
             }
+            const std::pair<const char*, const std::string*> codes[] = {{"subtype", &itsSubtype},
+                                                                        {"manufacturer", &itsManufacturer}};
+            for (const auto& [key, value] : codes)
+                if (value->size() != 4 && malformed.empty())
+                    malformed = "'" + plistPath + "': the " + key + " of AudioComponents entry " +
+                                std::to_string(i + 1) + " is '" + *value + "', not four characters";
         }
     }
     CFRelease(list);
+    if (!finding.ours) finding.problem = malformed;
     if (!finding.ours) return finding;
     if (executable.empty() || executable.find('/') != std::string::npos || entry.empty()) {
         finding.problem = "'" + plistPath + "' names no usable CFBundleExecutable or factoryFunction";

@@ -242,9 +242,11 @@ bool Parser::store(Option option, const std::string& shown, const std::string& v
     case kOptRate: {
         double rate = 0.0;
         if (!checkOnce(out_.rate, shown, error_)) return false;
-        if (!parseDecimal(value, rate) || rate < 8000.0 || rate > 384000.0)
-            return error_.set(kExitUsage,
-                              "--rate takes a sample rate from 8000 to 384000 Hz, not '" + value + "'");
+        if (!parseDecimal(value, rate) || rate < kMinSampleRate || rate > kMaxSampleRate)
+            return error_.set(kExitUsage, "--rate takes a sample rate from " +
+                                              std::to_string(static_cast<int>(kMinSampleRate)) + " to " +
+                                              std::to_string(static_cast<int>(kMaxSampleRate)) +
+                                              " Hz, not '" + value + "'");
         out_.rate = rate;
         return true;
     }
@@ -312,6 +314,10 @@ bool Parser::checkPositionals(const SubcommandRule& rule) {
                               std::string(count < 2 ? "missing arguments" : "too many arguments") +
                                   "; usage: velmoranmc render IN OUT [options], or "
                                   "velmoranmc render IN... --out-dir DIR [options]");
+        if (out_.outDir && count == 0)
+            return error_.set(kExitUsage, "--out-dir '" + *out_.outDir +
+                                              "' is given but no files to render; usage: velmoranmc "
+                                              "render IN... --out-dir DIR [options]");
         return true;
     case Subcommand::Curve:
     case Subcommand::Screenshot:
@@ -344,6 +350,10 @@ bool Parser::checkCombinations() {
                                           " applies to batches; give --out-dir DIR as well");
     if (out_.outDir && out_.plotFile)
         return error_.set(kExitUsage, "--plot draws one render; render one file (IN OUT) to plot it");
+    // Which file's render would write it is not clear when files fail or run side by side.
+    if (out_.outDir && out_.saveStateFile)
+        return error_.set(kExitUsage,
+                          "--save-state writes one render's state; render one file (IN OUT) to save it");
     return true;
 }
 

@@ -56,6 +56,9 @@ struct CommandLine {
 
 constexpr uint32_t kMaxBlockSize = 8192;
 constexpr uint32_t kMaxJobs = 256;
+// The sample rates the unit accepts, in every command.
+constexpr double kMinSampleRate = 8000.0;
+constexpr double kMaxSampleRate = 768000.0;
 
 // Parses argv (without the program name). Global options (-q, -v, --components) may come before
 // the subcommand; every option may come anywhere after it, as "--name value" or "--name=value";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "tools/velmoranmc/CommandLine.h"
 #include "tools/velmoranmc/FileIdentity.h"
 #include "tools/velmoranmc/PlotCanvas.h"
 #include "tools/velmoranmc/RenderTrace.h"
@@ -171,8 +172,10 @@ double roundUp(double value, double step) {
 } // namespace
 
 bool measureCurve(const CurveRequest& request, CurveMeasurement& out, ToolError& error) {
-    if (!(request.sampleRate >= 8000.0 && request.sampleRate <= 384000.0))
-        return error.set(kExitUsage, "the sample rate must lie between 8000 and 384000 Hz");
+    if (!(request.sampleRate >= kMinSampleRate && request.sampleRate <= kMaxSampleRate))
+        return error.set(kExitUsage, "the sample rate must lie between " +
+                                         std::to_string(static_cast<int>(kMinSampleRate)) + " and " +
+                                         std::to_string(static_cast<int>(kMaxSampleRate)) + " Hz");
     if (request.settings.stateFile && refersToSameFile(request.output, *request.settings.stateFile))
         return error.set(kExitUsage, "refusing to write the plot '" + request.output +
                                          "' over the state file; name another file");

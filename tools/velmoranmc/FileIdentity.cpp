@@ -45,4 +45,11 @@ bool refersToSameFile(const std::string& a, const std::string& b) {
     return resolvedLocation(a) == resolvedLocation(b);
 }
 
+std::string fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    return "name " + resolvedLocation(path);
+}
+
 } // namespace velmoranmc

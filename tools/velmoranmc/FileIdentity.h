@@ -18,4 +18,8 @@ namespace velmoranmc {
 // folder and name (so that two outputs that do not exist yet are still told apart).
 bool refersToSameFile(const std::string& a, const std::string& b);
 
+// A key that two paths share exactly when refersToSameFile holds for them: for comparing many
+// paths against many without comparing every pair.
+std::string fileIdentity(const std::string& path);
+
 } // namespace velmoranmc

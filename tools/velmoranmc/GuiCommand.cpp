@@ -21,7 +21,8 @@ void requestStop(int) {
     stopRequested = 1;
 }
 
-// Ctrl-C and SIGTERM only ask the loop to end; the previous handlers come back afterwards.
+// Ctrl-C, SIGTERM and SIGHUP (the terminal closed) only ask the loop to end, so that the state
+// is still saved; the previous handlers come back afterwards.
 class StopSignals {
 public:
     StopSignals() {
@@ -29,19 +30,20 @@ public:
         struct sigaction action {};
         action.sa_handler = &requestStop;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInterrupt_);
-        sigaction(SIGTERM, &action, &previousTerminate_);
+        for (size_t i = 0; i < kCount; ++i)
+            sigaction(kSignals[i], &action, &previous_[i]);
     }
     ~StopSignals() {
-        sigaction(SIGINT, &previousInterrupt_, nullptr);
-        sigaction(SIGTERM, &previousTerminate_, nullptr);
+        for (size_t i = 0; i < kCount; ++i)
+            sigaction(kSignals[i], &previous_[i], nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-    struct sigaction previousInterrupt_ {};
-    struct sigaction previousTerminate_ {};
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    static constexpr size_t kCount = sizeof kSignals / sizeof kSignals[0];
+    struct sigaction previous_[kCount] {};
 };
 
 void followViewSize(NSView* view, void* context) {
@@ -116,6 +118,11 @@ bool runGui(const GuiRequest& request, ToolError& error) {
         std::printf("velmoranmc: state saved to '%s'\n", request.saveStateFile->c_str());
     }
     std::fflush(stdout);
+    // The window did not close: the X server went away under it.
+    if (window.displayLost())
+        return error.set(kExitFailure,
+                         "the connection to the X display was lost; the panel ended" +
+                             std::string(request.saveStateFile ? " (its state was saved)" : ""));
     return true;
 }
 

@@ -31,15 +31,17 @@ constexpr HelpPage kPages[] = {
      "Processes IN (any file libsndfile reads; mono or stereo) block by block at its sample rate\n"
      "and writes OUT in the format its extension names (.wav, .w64, .rf64, .caf: 32-bit float;\n"
      ".flac, .aiff: 24-bit; .ogg, .opus, .mp3). OUT never replaces IN, a read-only OUT is\n"
-     "refused and a symbolic link is followed. '-' reads IN from standard input and writes OUT to\n"
-     "standard output (give --format; the summary then goes to standard error).\n"
+     "refused and a symbolic link is followed. '-' reads IN from standard input (a pipe is read\n"
+     "whole first) and writes OUT to standard output (give --format: flac, ogg or au stream\n"
+     "through a pipe; the summary then goes to standard error).\n"
      "\n" VMC_SETTINGS_HELP
      "  --key KEYFILE           feeds KEYFILE (same sample rate, not longer than IN; shorter is padded\n"
      "                          with silence) to the key input and switches Key In on unless --set\n"
      "                          names it. Key In on without a key file is warned about: the\n"
      "                          detectors then hear silence and nothing is compressed.\n"
      "  --block N               frames per render call (default 512, at most 8192)\n"
-     "  --save-state FILE       writes the state used (checked before rendering)\n"
+     "  --save-state FILE       writes the state used (checked before rendering); one file only,\n"
+     "                          refused in a batch\n"
      "  --plot FILE.png         draws input and output level and each stage's gain reduction\n"
      "                          over the whole file\n"
      "  --out-dir DIR           renders every IN into DIR under its own base name\n"
@@ -52,7 +54,8 @@ constexpr HelpPage kPages[] = {
      "scale) and loudness in and out, the largest gain reduction of each meter and the samples\n"
      "above full scale. Loudness is the K-weighted, gated integrated loudness of the broadcast\n"
      "standard, in LUFS; it needs at least 0.4 s of audio. A batch prints one line per file and\n"
-     "a total; a failed file does not stop the others, and the exit status is then 1.\n"
+     "a total; a failed file does not stop the others, and the exit status is then 1. A file\n"
+     "whose output would replace any input of the batch (by name or through a link) is refused.\n"
      "\n" VMC_VALUE_HELP},
     {"curve", "usage: velmoranmc curve OUT.png [--preset P] [--state F] [--set PARAM=VALUE ...] [--rate HZ]\n"
               "                        [--csv]\n"
@@ -60,7 +63,7 @@ constexpr HelpPage kPages[] = {
               "Measures the static transfer curve: a 1 kHz sine stepped from -60 to +6 dBFS through the\n"
               "unit, each step measured after it settles. OUT.png shows output level against input level\n"
               "and the gain reduction of each stage. --csv also prints the table on standard output.\n"
-              "--rate sets the sample rate (default 48000 Hz).\n"
+              "--rate sets the sample rate (8000 to 768000 Hz, default 48000 Hz).\n"
               "\n" VMC_SETTINGS_HELP "\n" VMC_VALUE_HELP},
     {"params", "usage: velmoranmc params [--preset P] [--state F] [--set PARAM=VALUE ...]\n"
                "\n"
@@ -92,8 +95,9 @@ constexpr HelpPage kPages[] = {
             "\n"
             "Opens the panel in a window on the X display (DISPLAY), as a host does. --input plays FILE\n"
             "through the unit in a loop at real-time pace (nothing is heard), so the meters move.\n"
-            "Closing the window, Ctrl-C or SIGTERM ends it; --save-state then writes the state the\n"
-            "panel left.\n"},
+            "Closing the window, Ctrl-C, SIGTERM or SIGHUP (the terminal closed) ends it; --save-state\n"
+            "then writes the state the panel left. When the X display is lost, the state is saved all\n"
+            "the same and the exit status is 1.\n"},
     {"validate",
      "usage: velmoranmc validate [--quick] [--seed N] [--check NAME]\n"
      "\n"

@@ -107,7 +107,7 @@ bool HostWindow::handleEvents() {
         }
         std::free(event);
     }
-    if (xcb_connection_has_error(connection_)) closed_ = true;
+    if (xcb_connection_has_error(connection_)) closed_ = lost_ = true;
     return !closed_;
 }
 

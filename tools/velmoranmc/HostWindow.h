@@ -26,6 +26,8 @@ public:
     void show();
     // Handles what the X server sent; false once the window was closed or the server is gone.
     bool handleEvents();
+    // The connection to the X server broke (the server ended or the display was lost).
+    bool displayLost() const { return lost_; }
 
 private:
     uint32_t atom(const char* name);
@@ -35,6 +37,7 @@ private:
     uint32_t window_ = 0;
     uint32_t deleteWindowAtom_ = 0;
     bool closed_ = false;
+    bool lost_ = false;
 };
 
 } // namespace velmoranmc

@@ -20,6 +20,20 @@ constexpr int kChildSlots = 256;
 char gTemporaryPaths[kTemporarySlots][PATH_MAX];
 std::atomic<bool> gTemporaryUsed[kTemporarySlots];
 std::atomic<pid_t> gChildren[kChildSlots];
+bool gStreamClosed[3] = {};
+int gTemporaryReport = -1;
+
+void reportTemporary(const char* path) {
+    if (gTemporaryReport < 0) return;
+    const std::string record = std::string("temporary ") + path + '\0';
+    size_t done = 0;
+    while (done < record.size()) {
+        const ssize_t wrote = ::write(gTemporaryReport, record.data() + done, record.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return;
+        done += static_cast<size_t>(wrote);
+    }
+}
 
 void registerTemporary(const std::string& path) {
     if (path.size() >= PATH_MAX) return;
@@ -102,10 +116,22 @@ int createTemporaryBeside(const OutputTarget& target, const char* role, std::str
     ::sigprocmask(SIG_BLOCK, &all, &previous);
     const int fd = ::mkstemp(buffer.data());
     const int code = errno;
-    if (fd >= 0) registerTemporary(buffer.data());
+    if (fd >= 0) {
+        registerTemporary(buffer.data());
+        reportTemporary(buffer.data());
+    }
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (fd < 0) {
-        error.set(kExitOutput, failure(role, target.path, std::strerror(code)));
+        // Nothing was done to the file itself: it is its folder that takes no new file.
+        std::string folder = folderOf(target.path);
+        if (folder.size() > 1) folder.pop_back();
+        if (folder.empty()) folder = ".";
+        struct stat info {};
+        const bool missing = code == ENOENT && ::stat(folder.c_str(), &info) != 0;
+        error.set(kExitOutput, failure(role, target.path,
+                                       missing ? "the folder '" + folder + "' does not exist"
+                                               : "cannot make a file in the folder '" + folder +
+                                                     "': " + std::strerror(code)));
         return -1;
     }
     temporaryPath = buffer.data();
@@ -142,6 +168,10 @@ void discardTemporary(const std::string& temporaryPath) {
     forgetTemporary(temporaryPath);
 }
 
+void reportTemporariesTo(int fd) {
+    gTemporaryReport = fd;
+}
+
 bool checkOutputWritable(const std::string& path, const char* role, ToolError& error) {
     OutputTarget target;
     if (!resolveOutputTarget(path, role, target, error)) return false;
@@ -173,6 +203,25 @@ void forgetChildProcess(pid_t pid) {
         pid_t mine = pid;
         if (gChildren[i].compare_exchange_strong(mine, 0)) return;
     }
+}
+
+void occupyClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Opened the wrong way round (standard input for writing, the others for reading): any
+        // use of the stream then fails instead of seeming to work.
+        const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (opened < 0) continue;
+        if (opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+        gStreamClosed[fd] = true;
+    }
+}
+
+bool standardStreamWasClosed(int fd) {
+    return fd >= 0 && fd <= 2 && gStreamClosed[fd];
 }
 
 } // namespace velmoranmc

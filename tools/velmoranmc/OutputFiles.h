@@ -31,11 +31,20 @@ bool moveIntoPlace(int fd, const std::string& temporaryPath, const OutputTarget&
                    ToolError& error);
 // Removes a temporary file and forgets it.
 void discardTemporary(const std::string& temporaryPath);
+// From now on each temporary file made is also named on `fd` ("temporary PATH", ended by a zero
+// byte): a batch's child tells its parent what to remove should it die by a signal.
+void reportTemporariesTo(int fd);
 
 // Ctrl-C, SIGTERM, SIGHUP and SIGPIPE remove the temporary files still registered and stop the
 // processes registered as children, then end the tool as the signal would.
 void installCleanupOnSignals();
 void registerChildProcess(pid_t pid);
 void forgetChildProcess(pid_t pid);
+
+// Run first: a closed standard input, output or error gets /dev/null, so that no file opened
+// later takes its number (an input read as "standard output", warnings written into an output).
+void occupyClosedStandardStreams();
+// The stream (0, 1 or 2) was closed when the tool started: '-' cannot be used for it.
+bool standardStreamWasClosed(int fd);
 
 } // namespace velmoranmc

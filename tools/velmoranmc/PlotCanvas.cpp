@@ -73,9 +73,15 @@ std::string tickText(double value, TickFormat format, double step) {
         if (std::fabs(value) < 1e-9) return "0";
         return std::string(value < 0 ? kMinus : "+") + text;
     }
-    case TickFormat::Seconds:
-        std::snprintf(text, sizeof text, step >= 1 ? "%.0f" : (step >= 0.1 ? "%.1f" : "%.2f"), value);
+    case TickFormat::Seconds: {
+        // As many decimals as the step needs, so that no two ticks read the same (the ticks of a
+        // file a few samples long are microseconds apart).
+        int decimals = 0;
+        for (double scaled = step; decimals < 9; ++decimals, scaled *= 10)
+            if (std::round(scaled) >= 1 && std::fabs(scaled - std::round(scaled)) <= 1e-6 * scaled) break;
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
         return text;
+    }
     case TickFormat::MinutesSeconds: {
         const long total = std::lround(value);
         std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);

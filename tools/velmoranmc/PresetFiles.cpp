@@ -18,7 +18,9 @@ namespace {
 constexpr off_t kMaxStateFileSize = 16 * 1024 * 1024;
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, ToolError& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a named pipe or a device with no writer would block the open itself
+    // forever, before the file could be looked at.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return error.set(kExitInput, "cannot read state file '" + path + "': " + std::strerror(errno));
     struct stat info {};

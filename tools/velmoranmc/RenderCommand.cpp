@@ -65,7 +65,7 @@ void runChild(const BatchItem& item, int writeEnd) {
         status = error.exitCode == kExitOk ? kExitFailure : error.exitCode;
     }
     for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
+        if (c == '\n' || c == '\r' || c == '\0') c = ' ';
     size_t done = 0;
     while (done < line.size()) {
         const ssize_t wrote = ::write(writeEnd, line.data() + done, line.size() - done);
@@ -116,8 +116,13 @@ bool runRender(const RenderRequest& request, ToolError& error) {
 bool runBatch(const BatchRequest& batch, ToolError& error) {
     const auto started = std::chrono::steady_clock::now();
     if (!makeFolder(batch.outDir, error)) return false;
+    // Every output is checked against every input before any work starts: a later file's
+    // output may be an earlier file's input (a previous run's output, a link to an input).
+    std::map<std::string, std::string> inputs; // identity -> the input
+    for (const std::string& input : batch.inputs)
+        if (input != "-") inputs.emplace(fileIdentity(input), input);
     std::vector<BatchItem> items;
-    std::map<std::string, std::string> claimed; // output -> the input that writes it
+    std::map<std::string, std::string> claimed; // identity of an output -> the input that writes it
     for (const std::string& input : batch.inputs) {
         BatchItem item;
         item.request = batch.common;
@@ -126,16 +131,19 @@ bool runBatch(const BatchRequest& batch, ToolError& error) {
         const std::string format = batch.common.format.value_or(extension);
         item.request.output = batch.outDir + "/" + stem + batch.suffix + (format.empty() ? "" : "." + format);
         item.request.format.reset();
+        const std::string output = fileIdentity(item.request.output);
+        const auto replaced = inputs.find(output);
         if (input == "-")
             item.problem = "standard input cannot be part of a batch";
-        else if (claimed.count(item.request.output) != 0)
-            item.problem = "its output '" + item.request.output + "' is also the output of '" +
-                           claimed[item.request.output] + "'; give --suffix or rename one";
-        else if (refersToSameFile(item.request.output, input))
+        else if (replaced != inputs.end() && refersToSameFile(item.request.output, input))
             item.problem = "its output would replace it; give another --out-dir or a --suffix";
-        claimed.emplace(item.request.output, input);
-        // One state for the whole batch: the first file writes it.
-        if (!items.empty()) item.request.saveStateFile.reset();
+        else if (replaced != inputs.end())
+            item.problem = "its output '" + item.request.output + "' would replace '" + replaced->second +
+                           "', another input of this batch; give another --out-dir or a --suffix";
+        else if (claimed.count(output) != 0)
+            item.problem = "its output '" + item.request.output + "' is also the output of '" +
+                           claimed[output] + "'; give --suffix or rename one";
+        claimed.emplace(output, input);
         items.push_back(item);
     }
 
@@ -171,6 +179,7 @@ bool runBatch(const BatchRequest& batch, ToolError& error) {
             if (pid == 0) {
                 ::close(ends[0]);
                 item.request.showProgress = false;
+                reportTemporariesTo(ends[1]);
                 runChild(item, ends[1]);
             }
             ::close(ends[1]);
@@ -192,8 +201,18 @@ bool runBatch(const BatchRequest& batch, ToolError& error) {
         forgetChildProcess(done);
         --running;
         BatchItem& item = items[found->second];
-        const std::string line = readAll(item.pipe);
+        // The child's temporary files, each ended by a zero byte, then its result.
+        std::string line = readAll(item.pipe);
         ::close(item.pipe);
+        std::vector<std::string> temporaries;
+        for (size_t end = line.find('\0'); end != std::string::npos; end = line.find('\0')) {
+            if (line.rfind("temporary ", 0) == 0) temporaries.push_back(line.substr(10, end - 10));
+            line.erase(0, end + 1);
+        }
+        // A child killed by a signal could not remove its own.
+        if (WIFSIGNALED(status))
+            for (const std::string& temporary : temporaries)
+                ::unlink(temporary.c_str());
         const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && line.rfind("ok ", 0) == 0;
         if (ok)
             report(line.substr(3), true);
@@ -210,6 +229,11 @@ bool runBatch(const BatchRequest& batch, ToolError& error) {
         std::printf("velmoranmc: %zu of %zu files rendered into '%s' in %.1f s, %zu at a time\n",
                     items.size() - failed, items.size(), batch.outDir.c_str(), seconds, jobs);
     std::fflush(stdout);
+    if (failed > 0 && failed == items.size())
+        return error.set(kExitFailure,
+                         items.size() == 1
+                             ? std::string("the file failed; nothing was rendered")
+                             : "all " + std::to_string(items.size()) + " files failed; nothing was rendered");
     if (failed > 0)
         return error.set(kExitFailure, std::to_string(failed) + " of " + std::to_string(items.size()) +
                                            " files failed; the others were rendered");

@@ -45,6 +45,7 @@ struct RenderOutcome {
     double inputPeak = 0, outputPeak = 0;
     std::optional<double> inputLoudness, outputLoudness; // none for less than one gating block
     int64_t inputOvers = 0, outputOvers = 0;             // samples above full scale
+    int64_t inputNonFinite = 0;                          // NaN and infinite samples, heard as 0
     bool outputClipsAtFullScale = false;
     std::vector<MeterResult> meters;
     std::vector<std::string> warnings;

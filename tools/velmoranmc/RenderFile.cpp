@@ -205,6 +205,7 @@ struct RenderLoop {
         outcome.inputPeak = inputStats.peak();
         outcome.outputPeak = outputStats.peak();
         outcome.inputOvers = inputStats.clippedSamples();
+        outcome.inputNonFinite = inputStats.nonFiniteSamples();
         if (static_cast<double>(position) >= kGatingBlockSeconds * input.sampleRate()) {
             outcome.inputLoudness = inputStats.integratedLoudness();
             outcome.outputLoudness = outputStats.integratedLoudness();
@@ -267,6 +268,11 @@ bool renderFile(const RenderRequest& request, RenderOutcome& outcome, ToolError&
              "input '" + request.input +
                  "' ends before the audio its header promises (the file is cut off); " +
                  std::to_string(outcome.frames) + " frames were rendered");
+    if (outcome.inputNonFinite > 0)
+        warn(request, outcome,
+             "input '" + request.input + "' holds " + std::to_string(outcome.inputNonFinite) +
+                 " non-finite samples (NaN or infinity); the unit hears them as silence, and the input is "
+                 "measured so");
     if (!outcome.inputLoudness)
         warn(request, outcome,
              "input '" + request.input + "' is shorter than 0.4 s, too short for an integrated loudness");

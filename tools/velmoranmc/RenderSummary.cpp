@@ -50,6 +50,9 @@ void printRenderSummary(std::FILE* to, const RenderRequest& request, const Rende
         to, "  clipped samples (above 0 dBFS): in %lld, out %lld%s\n",
         static_cast<long long>(outcome.inputOvers), static_cast<long long>(outcome.outputOvers),
         outcome.outputOvers > 0 && outcome.outputClipsAtFullScale ? " (held at full scale in the file)" : "");
+    if (outcome.inputNonFinite > 0)
+        std::fprintf(to, "  non-finite samples (NaN, infinity): in %lld, measured and processed as 0\n",
+                     static_cast<long long>(outcome.inputNonFinite));
     std::fprintf(to, "  loudness: K-weighted, gated integrated loudness (LUFS)\n");
     if (request.saveStateFile) std::fprintf(to, "  state saved to '%s'\n", request.saveStateFile->c_str());
     if (request.plotFile) std::fprintf(to, "  plot drawn to '%s'\n", request.plotFile->c_str());
@@ -63,6 +66,8 @@ std::string batchLine(const RenderRequest& request, const RenderOutcome& outcome
     for (const MeterResult& meter : outcome.meters)
         line += ", " + meter.brief;
     if (outcome.outputOvers > 0) line += ", " + std::to_string(outcome.outputOvers) + " samples above 0 dBFS";
+    if (outcome.inputNonFinite > 0)
+        line += ", " + std::to_string(outcome.inputNonFinite) + " non-finite input samples read as 0";
     return line;
 }
 

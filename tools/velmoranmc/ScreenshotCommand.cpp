@@ -32,6 +32,13 @@ std::string secondsText(double seconds) {
     return text;
 }
 
+// Every digit that tells two moments apart: "1.0001 s is past the end (1 s)", not "1.00 ... (1.00 s)".
+std::string exactSecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g s", seconds);
+    return text;
+}
+
 } // namespace
 
 bool runScreenshot(const ScreenshotRequest& request, ToolError& error) {
@@ -51,9 +58,10 @@ bool runScreenshot(const ScreenshotRequest& request, ToolError& error) {
             const double at = std::floor(*request.atSeconds * player->sampleRate());
             if (total >= 0 && at > static_cast<double>(total))
                 return error.set(kExitUsage,
-                                 "--at " + secondsText(*request.atSeconds) + " is past the end of '" +
+                                 "--at " + exactSecondsText(*request.atSeconds) + " is past the end of '" +
                                      player->path() + "' (" +
-                                     secondsText(static_cast<double>(total) / player->sampleRate()) + ")");
+                                     exactSecondsText(static_cast<double>(total) / player->sampleRate()) +
+                                     ")");
             wanted = static_cast<int64_t>(at);
         }
         if (player->play(wanted, false, error) < 0) return false;

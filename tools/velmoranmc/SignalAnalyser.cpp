@@ -67,7 +67,11 @@ void SignalAnalyser::add(const float* const* channels, int32_t frames) {
     for (int32_t n = 0; n < frames; ++n) {
         double sum = 0;
         for (int c = 0; c < channels_; ++c) {
-            const double x = channels[c][n];
+            double x = channels[c][n];
+            if (!std::isfinite(x)) {
+                x = 0.0;
+                ++nonFinite_;
+            }
             const double magnitude = std::fabs(x);
             if (magnitude > peak_) peak_ = magnitude;
             if (magnitude > 1.0) ++clipped_;

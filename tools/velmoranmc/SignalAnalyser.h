@@ -16,12 +16,15 @@ class SignalAnalyser {
 public:
     SignalAnalyser(double sampleRate, int channels);
 
+    // Non-finite samples (NaN, infinity) are measured as 0, as the unit reads them, and counted.
     void add(const float* const* channels, int32_t frames);
 
     // Largest magnitude seen (linear).
     double peak() const { return peak_; }
     // Samples whose magnitude exceeds full scale (1.0).
     int64_t clippedSamples() const { return clipped_; }
+    // NaN and infinite samples, measured as 0.
+    int64_t nonFiniteSamples() const { return nonFinite_; }
     // LUFS; negative infinity for silence or an empty signal.
     double integratedLoudness() const;
 
@@ -45,6 +48,7 @@ private:
     int64_t currentFrames_ = 0;
     double peak_ = 0;
     int64_t clipped_ = 0;
+    int64_t nonFinite_ = 0;
 };
 
 // 20 log10 of a linear level; negative infinity for 0.

@@ -104,6 +104,7 @@ bool dispatch(const CommandLine& command, const std::vector<std::string>& argume
 } // namespace
 
 int main(int argc, char** argv) {
+    occupyClosedStandardStreams();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     CommandLine command;
     ToolError error;
