@@ -112,7 +112,7 @@ void VelmoranMC_1_5_1_AUCocoaView::closeUI() {
         mTimerTarget = nullptr;
     }
     if (mTQEditor != nullptr) {
-        if (mTQEditor->isOpen()) mTQEditor->close();
+        if (mTQEditor->getFrame() != nullptr) mTQEditor->close();
         mTQEditor->clearHost();
     }
     delete mHostInterface;
@@ -128,7 +128,7 @@ void VelmoranMC_1_5_1_AUCocoaView::closeUI() {
 
 CFDataRef VelmoranMC_1_5_1_AUCocoaView::copyPNGRepresentation(double pixelsPerPoint) {
     if (!(pixelsPerPoint > 0.0 && pixelsPerPoint <= kMaxPixelsPerPoint) || mTQEditor == nullptr ||
-        !mTQEditor->isOpen())
+        mTQEditor->getFrame() == nullptr)
         return nullptr;
     VSTGUI::CFrame* frame = mTQEditor->getFrame();
     if (frame == nullptr) return nullptr;

@@ -109,8 +109,9 @@ bool TQEditorBase::openFrame(void* parentView, const CRect& size) {
     return true;
 }
 
+// A frame drawn without a window is not an open editor window.
 bool TQEditorBase::isOpen() {
-    return frame != nullptr;
+    return frame != nullptr && hasWindow_;
 }
 
 void TQEditorBase::close() {

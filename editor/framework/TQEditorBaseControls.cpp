@@ -224,10 +224,6 @@ bool TQEditorBase::onModifierClick(CControl* control, int32_t buttons) {
     return host_->ContextClick(where.x, where.y, buttons & ~1);
 }
 
-bool TQEditorBase::forwardMouseEvent(CControl* control, int32_t buttons) {
-    return onModifierClick(control, buttons);
-}
-
 int32_t TQEditorBase::controlModifierClicked(CControl* control, CButtonState buttons) {
     return onModifierClick(control,
                            static_cast<int32_t>(buttons.getButtonState() | buttons.getModifierState()))
@@ -240,6 +236,7 @@ void TQEditorBase::resetMidiAssignments() {
     effect_->resetControllerMap(-1);
     for (ControlEntry& entry : controls_)
         if (auto* extended = dynamic_cast<CTQExtendedControl*>(entry.control)) extended->forgetController();
+    refreshOverlay();
 }
 
 void TQEditorBase::setMidiLearnMode(bool on) {
