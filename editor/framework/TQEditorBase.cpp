@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/framework/TQBitmapCache.h"
+#include "editor/framework/TQEditorFrame.h"
 #include "editor/framework/TQEditorRuntime.h"
 #include "editor/framework/TQEditorTags.h"
 #include "editor/framework/TQModifierKeys.h"
@@ -90,7 +91,7 @@ bool TQEditorBase::open(void*) {
 bool TQEditorBase::openFrame(void* parentView, const CRect& size) {
     if (frame != nullptr) return false;
     if (parentView != nullptr && !TQEditorHelpers::displayAvailable()) return false;
-    auto* newFrame = new CFrame(size, this);
+    auto* newFrame = new TQEditorHelpers::TQEditorFrame(size, this);
     if (parentView != nullptr) {
         X11::FrameConfig config;
         config.runLoop = TQEditorHelpers::mainRunLoopBridge();

@@ -3,7 +3,10 @@
 
 #include "editor/framework/TQEditorBase.h"
 #include "editor/framework/TQEditorTags.h"
+#include "editor/framework/controls/CTQAnimKnob.h"
+#include "editor/framework/controls/CTQAnimSlider.h"
 #include "editor/framework/controls/CTQExtendedControl.h"
+#include "editor/framework/controls/CTQExtendedMovieBitmap.h"
 #include "editor/framework/toolbar/CTQPluginToolbarContainer.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/effect/TQHostInterface.h"
@@ -27,11 +30,28 @@ CTextLabel* plainTextLabel(CControl* control) {
     return label != nullptr && dynamic_cast<CTQExtendedControl*>(control) == nullptr ? label : nullptr;
 }
 
+// The filmstrip frame a control draws, or -1 for controls that draw their value otherwise.
+int32_t drawnFrame(CControl* control) {
+    if (auto* movie = dynamic_cast<CTQExtendedMovieBitmap*>(control)) return movie->shownFrame();
+    if (auto* slider = dynamic_cast<CTQAnimSlider*>(control)) return slider->shownFrame();
+    if (auto* knob = dynamic_cast<CTQAnimKnob*>(control)) return knob->shownFrame();
+    return -1;
+}
+
+// Redraws only what shows a change: a filmstrip whose frame stays the same looks the same (a VU
+// needle moves over 2 points per frame, a pixel even at 50 %).
 void showNormalised(CControl* control, float value) {
     if (!std::isfinite(value)) value = 0.0f;
     const float before = control->getValueNormalized();
+    const int32_t frameBefore = drawnFrame(control);
+    const bool wasDirty = control->isDirty();
     control->setValueNormalized(value);
-    if (control->getValueNormalized() != before) control->invalid();
+    if (control->getValueNormalized() == before) return;
+    const int32_t frameAfter = drawnFrame(control);
+    if (frameAfter < 0 || frameAfter != frameBefore)
+        control->invalid();
+    else if (!wasDirty)
+        control->setDirty(false); // VSTGUI takes any new value for a change to draw
 }
 
 void showText(CTextLabel* label, const char* text) {
