@@ -1,9 +1,12 @@
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
 #include "ToolbarEditor.h"
 #include "editor/EditorEvents.h"
 #include "editor/EmptyImage.h"
+#include "editor/framework/TQHeadlessDraw.h"
 #include "editor/framework/controls/CTQAnimKnob.h"
 #include "editor/framework/controls/CTQOnOffButton.h"
 #include "editor/framework/splash/CTQVersionSplashScreen.h"
@@ -152,5 +155,33 @@ TEST(VersionSplash, MovesDownWithItsClickAreaOpensModallyAndClosesOnAClickOutsid
     EditorEvents::click(frame, CPoint(60, 195));
     EXPECT_FALSE(splash->isOpen());
     EXPECT_EQ(frame->getModalView(), nullptr);
+    editor.close();
+}
+
+// Writes the toolbar with the overlay shown at 50, 100 and 200 % when VMC_PANEL_PICTURE names a file
+// (for looking at them).
+TEST(AssignmentOverlay, DrawsHeadlessAtEveryScale) {
+    const char* path = std::getenv("VMC_PANEL_PICTURE");
+    if (path == nullptr) GTEST_SKIP() << "VMC_PANEL_PICTURE not set";
+    EditorTestEffect effect;
+    effect.features = 0x200;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 600);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    auto* knob = new CTQAnimKnob(CRect(250, 60, 300, 110), &editor, 2, 31, emptyImage());
+    editor.addControl(editor.getFrame(), knob);
+    editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
+    editor.setMidiLearnMode(true);
+    effect.beginEdit(2);
+    effect.handleControlChange(7, 0.5f);
+    editor.refreshControls();
+    for (const float scale : {0.5f, 1.0f, 2.0f}) {
+        editor.setUIScale(scale);
+        editor.refreshControls();
+        const std::string name =
+            std::string(path) + ".overlay" + std::to_string(std::lround(scale * 100)) + ".png";
+        EXPECT_TRUE(writeFramePNG(editor.getFrame(), name, 1.0));
+    }
     editor.close();
 }

@@ -198,6 +198,18 @@ TEST_F(PanelTest, DrawsThePanelHeadless) {
     if (const char* path = std::getenv("VMC_PANEL_PICTURE")) {
         EXPECT_TRUE(writeFramePNG(editor->getFrame(), path));
         EXPECT_TRUE(writeFramePNG(editor->getFrame(), std::string(path) + ".half.png", 1.0));
+        // The About page open, at the UI scales (the frame is zoomed: one pixel per point).
+        std::vector<CControl*> splashes = withTag(-1);
+        for (CControl* control : splashes)
+            if (auto* splash = dynamic_cast<CTQSplashScreenContainer*>(control))
+                for (const float scale : {0.5f, 1.0f, 2.0f}) {
+                    editor->setUIScale(scale);
+                    ASSERT_TRUE(splash->open());
+                    const std::string name =
+                        std::string(path) + ".about" + std::to_string(std::lround(scale * 100)) + ".png";
+                    EXPECT_TRUE(writeFramePNG(editor->getFrame(), name, 1.0));
+                    splash->close();
+                }
     }
     picture->forget();
 }
