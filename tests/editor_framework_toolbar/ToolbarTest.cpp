@@ -205,6 +205,11 @@ TEST(Toolbar, RegistersEveryControlAndGivesTheTextSliderTheToolbarLook) {
     }
     EXPECT_FALSE(bar->midiLearnButton()->isContextMenuEnabled());
     EXPECT_TRUE(bar->bypassButton()->isContextMenuEnabled());
+    // Registered, the learn button still keeps its own look in learn mode.
+    editor.setMidiLearnMode(true);
+    editor.refreshControls();
+    EXPECT_EQ(bar->midiLearnButton()->learnLook(), 0);
+    EXPECT_NE(bar->bypassButton()->learnLook(), 0);
 
     auto* slider = bar->textSlider();
     EXPECT_EQ(slider->getFont()->getName(), toolbarFont()->getName());
