@@ -1,7 +1,8 @@
 // The panel's cost without a window: how long the first frame takes, and per second of a running
 // panel (50 refreshes) how many pixels are invalidated and how long drawing just those takes, with
 // silence and with music-like meter movement, at 50 %, 100 % and 200 %. What a window would send to
-// the X server is the invalidated area. Not part of CI: it measures, it asserts nothing.
+// the X server is the invalidated area. Times are the process's processor time. Not part of CI: it
+// measures, it asserts nothing.
 //
 //   build/bench/vmc_bench_panel_idle [seconds per case]
 #include <algorithm>
@@ -131,6 +132,10 @@ int main(int argc, char** argv) {
     TQEditorHelpers::initEditorToolkit(VMC_BUNDLE_RESOURCES);
     std::printf("toolkit, fonts and image cache: %.1f ms processor time (once per process)\n",
                 (processorSeconds() - toolkitStart) * 1e3);
+    // The first panel of a process decodes the images: its first frame is the one a host sees on the
+    // first open; the table's rows are later opens.
+    std::printf("first panel of the process, first frame: %.1f ms processor time\n",
+                run(false, 1.0f, 1).firstFrameMs);
     std::printf("%-8s %-6s %14s %16s %14s %16s\n", "input", "scale", "first frame ms", "pixels/s redrawn",
                 "rects/s", "draw ms per s");
     for (const bool music : {false, true})
