@@ -106,6 +106,35 @@ TEST(AssignmentOverlay, ResettingTheAssignmentsShowsTheDefaultsAtOnce) {
     editor.close();
 }
 
+// The frame's zoom scales points to pixels; the overlay is placed in points, the same at every scale.
+TEST(AssignmentOverlay, SitsInTheSamePlaceAtEveryScale) {
+    EditorTestEffect effect;
+    effect.features = 0x200;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 600);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    auto* knob = new CTQAnimKnob(CRect(250, 60, 300, 110), &editor, 2, 31, emptyImage());
+    editor.addControl(editor.getFrame(), knob);
+    editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
+    CTQMidiControllerAssignmentOverlay* overlay = overlayOf(editor);
+    ASSERT_NE(overlay, nullptr);
+    effect.handleControlChange(7, 0.5f); // two rows: 48 points high
+    effect.beginEdit(2);
+    overlay->setTarget(knob);
+    const CRect atOne = overlay->getViewSize();
+    EXPECT_EQ(atOne.left, 302) << "right of the knob";
+    for (const float scale : {0.5f, 2.0f, 1.0f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        editor.setUIScale(scale);
+        EXPECT_EQ(overlay->getViewSize(), atOne) << "re-placed by the scaling";
+        overlay->setTarget(nullptr);
+        overlay->setTarget(knob);
+        EXPECT_EQ(overlay->getViewSize(), atOne) << "placed afresh at this scale";
+    }
+    editor.close();
+}
+
 TEST(AssignmentOverlay, NearTheTopItStaysClearOfTheToolbar) {
     EditorTestEffect effect;
     effect.features = 0x200;
