@@ -111,7 +111,7 @@ void VMC_COCOA_VIEW_CLASS::closeUI() {
         mTimerTarget = nullptr;
     }
     if (mTQEditor != nullptr) {
-        if (mTQEditor->isOpen()) mTQEditor->close();
+        if (mTQEditor->getFrame() != nullptr) mTQEditor->close();
         mTQEditor->clearHost();
     }
     delete mHostInterface;
@@ -127,7 +127,7 @@ void VMC_COCOA_VIEW_CLASS::closeUI() {
 
 CFDataRef VMC_COCOA_VIEW_CLASS::copyPNGRepresentation(double pixelsPerPoint) {
     if (!(pixelsPerPoint > 0.0 && pixelsPerPoint <= kMaxPixelsPerPoint) || mTQEditor == nullptr ||
-        !mTQEditor->isOpen())
+        mTQEditor->getFrame() == nullptr)
         return nullptr;
     VSTGUI::CFrame* frame = mTQEditor->getFrame();
     if (frame == nullptr) return nullptr;

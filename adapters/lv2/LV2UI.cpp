@@ -122,7 +122,7 @@ bool LV2UI::open(void* parent, const LV2_Feature* const* features) {
 
 LV2UI::~LV2UI() {
     if (editor_ != nullptr) {
-        if (editor_->isOpen()) editor_->close();
+        if (editor_->getFrame() != nullptr) editor_->close();
         editor_->clearHost();
         delete editor_;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/framework/TQBitmapCache.h"
+#include "editor/framework/TQEditorFrame.h"
 #include "editor/framework/TQEditorRuntime.h"
 #include "editor/framework/TQEditorTags.h"
 #include "editor/framework/TQModifierKeys.h"
@@ -90,7 +91,7 @@ bool TQEditorBase::open(void*) {
 bool TQEditorBase::openFrame(void* parentView, const CRect& size) {
     if (frame != nullptr) return false;
     if (parentView != nullptr && !TQEditorHelpers::displayAvailable()) return false;
-    auto* newFrame = new CFrame(size, this);
+    auto* newFrame = new TQEditorHelpers::TQEditorFrame(size, this);
     if (parentView != nullptr) {
         X11::FrameConfig config;
         config.runLoop = TQEditorHelpers::mainRunLoopBridge();
@@ -109,8 +110,9 @@ bool TQEditorBase::openFrame(void* parentView, const CRect& size) {
     return true;
 }
 
+// A frame drawn without a window is not an open editor window.
 bool TQEditorBase::isOpen() {
-    return frame != nullptr;
+    return frame != nullptr && hasWindow_;
 }
 
 void TQEditorBase::close() {

@@ -72,7 +72,6 @@ public:
     void addControl(VSTGUI::CViewContainer* container, VSTGUI::CControl* control) override;
     void clearControls() override;
     bool onModifierClick(VSTGUI::CControl* control, int32_t buttons) override;
-    bool forwardMouseEvent(VSTGUI::CControl* control, int32_t buttons) override;
     void updateRect() override;
     int32_t bitmapScaleFactor() override;
     float controlValueToParameter(int32_t index, VSTGUI::CControl* control) override;
@@ -123,6 +122,8 @@ protected:
     void refreshLearnLooks(int32_t learnTarget);
     // Hides the MIDI assignment overlay and clears its target.
     virtual void hideOverlay();
+    // The overlay shows its target's assignment again, next to where the target now is.
+    void refreshOverlay();
     // The information bar, made on the first refresh after opening.
     void buildInformationBar();
 

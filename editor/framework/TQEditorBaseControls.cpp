@@ -3,7 +3,10 @@
 
 #include "editor/framework/TQEditorBase.h"
 #include "editor/framework/TQEditorTags.h"
+#include "editor/framework/controls/CTQAnimKnob.h"
+#include "editor/framework/controls/CTQAnimSlider.h"
 #include "editor/framework/controls/CTQExtendedControl.h"
+#include "editor/framework/controls/CTQExtendedMovieBitmap.h"
 #include "editor/framework/toolbar/CTQPluginToolbarContainer.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/effect/TQHostInterface.h"
@@ -27,11 +30,28 @@ CTextLabel* plainTextLabel(CControl* control) {
     return label != nullptr && dynamic_cast<CTQExtendedControl*>(control) == nullptr ? label : nullptr;
 }
 
+// The filmstrip frame a control draws, or -1 for controls that draw their value otherwise.
+int32_t drawnFrame(CControl* control) {
+    if (auto* movie = dynamic_cast<CTQExtendedMovieBitmap*>(control)) return movie->shownFrame();
+    if (auto* slider = dynamic_cast<CTQAnimSlider*>(control)) return slider->shownFrame();
+    if (auto* knob = dynamic_cast<CTQAnimKnob*>(control)) return knob->shownFrame();
+    return -1;
+}
+
+// Redraws only what shows a change: a filmstrip whose frame stays the same looks the same (a VU
+// needle moves over 2 points per frame, a pixel even at 50 %).
 void showNormalised(CControl* control, float value) {
     if (!std::isfinite(value)) value = 0.0f;
     const float before = control->getValueNormalized();
+    const int32_t frameBefore = drawnFrame(control);
+    const bool wasDirty = control->isDirty();
     control->setValueNormalized(value);
-    if (control->getValueNormalized() != before) control->invalid();
+    if (control->getValueNormalized() == before) return;
+    const int32_t frameAfter = drawnFrame(control);
+    if (frameAfter < 0 || frameAfter != frameBefore)
+        control->invalid();
+    else if (!wasDirty)
+        control->setDirty(false); // VSTGUI takes any new value for a change to draw
 }
 
 void showText(CTextLabel* label, const char* text) {
@@ -224,10 +244,6 @@ bool TQEditorBase::onModifierClick(CControl* control, int32_t buttons) {
     return host_->ContextClick(where.x, where.y, buttons & ~1);
 }
 
-bool TQEditorBase::forwardMouseEvent(CControl* control, int32_t buttons) {
-    return onModifierClick(control, buttons);
-}
-
 int32_t TQEditorBase::controlModifierClicked(CControl* control, CButtonState buttons) {
     return onModifierClick(control,
                            static_cast<int32_t>(buttons.getButtonState() | buttons.getModifierState()))
@@ -240,6 +256,7 @@ void TQEditorBase::resetMidiAssignments() {
     effect_->resetControllerMap(-1);
     for (ControlEntry& entry : controls_)
         if (auto* extended = dynamic_cast<CTQExtendedControl*>(entry.control)) extended->forgetController();
+    refreshOverlay();
 }
 
 void TQEditorBase::setMidiLearnMode(bool on) {

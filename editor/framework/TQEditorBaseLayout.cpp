@@ -42,6 +42,11 @@ void TQEditorBase::placeViewsInContent(CFrame* target) {
     for (CView* view : views) {
         target->removeView(view, false);
         content_->addView(view);
+        // A splash's page is shown on the frame itself: it moves down with its click area.
+        if (auto* splash = dynamic_cast<TQEditorHelpers::CTQVersionSplashScreen*>(view)) {
+            CRect page = splash->pageRect();
+            splash->setPageRect(page.offset(0, top));
+        }
     }
     if (CBitmap* background = target->getBackground()) {
         content_->setBackground(background);
@@ -111,6 +116,12 @@ void TQEditorBase::hideOverlay() {
     if (overlay_ != nullptr) overlay_->setTarget(nullptr);
 }
 
+void TQEditorBase::refreshOverlay() {
+    auto* overlay = dynamic_cast<TQEditorHelpers::TQVectorStyleHelpers::CTQMidiControllerAssignmentOverlay*>(
+        overlayView_);
+    if (overlay != nullptr && overlay->target() != nullptr) overlay->update();
+}
+
 void TQEditorBase::addToolbarControl(CView** list, int32_t tag, int32_t kind, const char* bitmapName,
                                      bool bipolar) {
     if (list == nullptr) return;
@@ -177,4 +188,5 @@ void TQEditorBase::applyScale(bool zoom) {
     const CCoord bottom = height - (hasInfoBar() ? kBarHeight : 0);
     if (content_ != nullptr) content_->setViewSize(CRect(0, top, width, std::max(top, bottom)));
     if (toolbar_ != nullptr) toolbar_->setViewSize(CRect(0, 0, width, kBarHeight));
+    refreshOverlay();
 }

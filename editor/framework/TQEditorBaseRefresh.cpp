@@ -99,6 +99,9 @@ void TQEditorBase::refreshLearnLooks(int32_t learnTarget) {
         auto* extended = dynamic_cast<CTQExtendedControl*>(entry.control);
         if (extended == nullptr) continue;
         const int32_t tag = entry.control->getTag();
+        // The toolbar's own buttons (MIDI learn itself) are not learnable and keep their look.
+        if (!isParameterTag(tag) && toolbar_ != nullptr && entry.control->getParentView() == toolbar_)
+            continue;
         if (!learning) {
             extended->setLearnState(false, false);
             continue;

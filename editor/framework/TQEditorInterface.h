@@ -64,7 +64,6 @@ public:
                             VSTGUI::CControl* control) = 0;                              // main; may block
     virtual void clearControls() = 0;                                                    // main; may block
     virtual bool onModifierClick(VSTGUI::CControl* control, int32_t buttons) = 0;        // main; may block
-    virtual bool forwardMouseEvent(VSTGUI::CControl* control, int32_t buttons) = 0;      // main; may block
     virtual void updateRect() = 0;                                                       // main; may block
     virtual int32_t bitmapScaleFactor() = 0;                                             // main; may block
     virtual float controlValueToParameter(int32_t index, VSTGUI::CControl* control) = 0; // main; may block

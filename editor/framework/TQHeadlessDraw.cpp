@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editor/framework/TQEditorFrame.h"
 #include "framework/platform/TQPlatform.h"
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/cframe.h"
@@ -31,6 +32,21 @@ CBitmap* drawFrameToBitmap(CFrame* frame, double scale) {
     if (bitmap == nullptr) return nullptr;
     bitmap->remember();
     return bitmap;
+}
+
+double drawInvalidated(TQEditorFrame* frame, CDrawContext* context) {
+    if (frame == nullptr || context == nullptr) return 0;
+    const std::vector<CRect> dirty = frame->takeDirtyRects();
+    if (dirty.empty()) return 0;
+    double pixels = 0;
+    context->beginDraw();
+    for (const CRect& rect : dirty) {
+        context->setClipRect(rect);
+        frame->drawRect(context, rect);
+        pixels += rect.getWidth() * rect.getHeight();
+    }
+    context->endDraw();
+    return pixels;
 }
 
 std::vector<uint8_t> encodePNG(CBitmap* bitmap) {

@@ -94,17 +94,16 @@ void VelmoranMCEditor::addAboutPage() {
     image->forget();
     auto* splash = new CTQSplashScreenContainer(CRect(280, 0, 744, 244), this, -1, page);
 
-    char version[32] = {};
-    formatText(version, sizeof version, "Version %s", effect_->getVersionString());
-    auto* label = new CTextLabel(CRect(0, 410, width, 430), version);
-    label->setFont(kNormalFontSmall);
+    const std::string version = "Version " + versionText(effect_->getVersion());
+    auto* label = new CTextLabel(CRect(0, 410, width, 430), version.c_str());
+    label->setFont(kNormalFontSmaller);
     label->setFontColor(CColor(255, 255, 255, 255));
     label->setBackColor(CColor(0, 0, 0, 0));
     label->setFrameColor(CColor(0, 0, 0, 0));
     page->addView(label);
 
     auto* reference = new CTextEdit(CRect(265, 343, 335, 359), this, kVUReferenceParameter, "");
-    reference->setFont(kNormalFontSmall);
+    reference->setFont(kNormalFontSmaller);
     reference->setFontColor(CColor(255, 255, 255, 255));
     reference->setBackColor(CColor(0, 0, 0, 255));
     reference->setFrameColor(CColor(255, 255, 255, 64));
@@ -130,10 +129,16 @@ bool VelmoranMCEditor::dimUnlessActive(int32_t index, CControl* control, bool ac
         return false;
     }
     const float value = effect_->getParameterDefault(index);
-    control->setValueNormalized(tagHas(control->getTag(), kTagInverted) ? 1.0f - value : value);
-    extended->dim(dimTint());
-    control->invalid();
+    showDimmed(control, tagHas(control->getTag(), kTagInverted) ? 1.0f - value : value);
     return true;
+}
+
+void VelmoranMCEditor::showDimmed(CControl* control, float value) {
+    const float before = control->getValueNormalized();
+    control->setValueNormalized(value);
+    if (control->getValueNormalized() != before) control->invalid();
+    // dim redraws the control itself, and only when it was not dimmed with this tint yet.
+    dynamic_cast<CTQExtendedControl*>(control)->dim(dimTint());
 }
 
 void VelmoranMCEditor::parameterToControl(int32_t index, CControl* control) {
@@ -143,10 +148,7 @@ void VelmoranMCEditor::parameterToControl(int32_t index, CControl* control) {
         if (dimUnlessActive(index, control, channels == 2)) return;
     } else if (extended && index == kModeParameter) {
         if (channels < 2) {
-            auto* ext = dynamic_cast<CTQExtendedControl*>(control);
-            control->setValueNormalized(tagHas(control->getTag(), kTagInverted) ? 1.0f : 0.0f);
-            ext->dim(dimTint());
-            control->invalid();
+            showDimmed(control, tagHas(control->getTag(), kTagInverted) ? 1.0f : 0.0f);
             return;
         }
         dynamic_cast<CTQExtendedControl*>(control)->undim();

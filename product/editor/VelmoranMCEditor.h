@@ -38,4 +38,6 @@ private:
     VSTGUI::CControl* place(VSTGUI::CControl* control);
     // Shows a default value dimmed, or undims; true when the control was dimmed.
     bool dimUnlessActive(int32_t index, VSTGUI::CControl* control, bool active);
+    // Shows a value on a disabled (extended) control.
+    void showDimmed(VSTGUI::CControl* control, float value);
 };

@@ -13,7 +13,6 @@ namespace VelmoranMC::Panel {
 constexpr double kCentreX = 512.0;
 
 enum class Kind { kMovie, kSlider, kKnob };
-enum class Parameter : int32_t {}; // documentation only
 
 struct PanelControlSpec {
     Kind kind;

@@ -40,7 +40,7 @@ TEST_F(ViewLifecycle, AnOpenViewTakesTheEditorsSizeTimesItsScaleAndRunsItsIdle) 
     ViewHandle view(makeView(unit.get()));
     ASSERT_EQ(view->getAUAdapter(), unit.adapter());
     ASSERT_NE(view->editor(), nullptr);
-    EXPECT_TRUE(view->editor()->isOpen());
+    EXPECT_NE(view->editor()->getFrame(), nullptr);
     EXPECT_EQ(view->frame().size.width, 2048);
     EXPECT_EQ(view->frame().size.height, 1200);
     EXPECT_TRUE(unit.adapter()->hasCloseViewCallback(view.get()));

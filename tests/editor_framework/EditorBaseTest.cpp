@@ -248,8 +248,10 @@ TEST(EditorBase, OpeningNeedsAHostAndAWindowNeedsADisplay) {
     else
         unsetenv("DISPLAY");
     EXPECT_TRUE(editor.open(nullptr));
-    EXPECT_TRUE(editor.isOpen());
+    EXPECT_NE(editor.getFrame(), nullptr);
+    EXPECT_FALSE(editor.isOpen()) << "a frame without a window is no open editor";
     editor.close();
+    EXPECT_EQ(editor.getFrame(), nullptr);
     EXPECT_FALSE(editor.isOpen());
     editor.close(); // twice is harmless
 }

@@ -120,10 +120,33 @@ TEST_F(ExtendedControlTest, NonParameterTagsNeverReachTheEffect) {
         EXPECT_EQ(host.count("beginEdit"), 0);
         EXPECT_FLOAT_EQ(effect.getParameter(kGain), before);
 
-        EXPECT_FALSE(EditorEvents::click(frame(), centreOf(knob), MouseButton::Right)) << "no lock menu";
         knob->setLocked(true);
         EXPECT_FALSE(effect.isParameterLocked(kGain));
         EXPECT_FALSE(knob->isLocked());
+        knob->setVisible(false);
+    }
+}
+
+// The view's flag decides whether a right click opens the menu; the tag only decides what Lock does.
+TEST_F(ExtendedControlTest, TheContextMenuFollowsTheViewsFlag) {
+    const struct {
+        int32_t tag;
+        bool flag;
+    } cases[] = {{kGain, true},
+                 {kGain, false},
+                 {static_cast<int32_t>(kTagIndicator | kGain), true},
+                 {static_cast<int32_t>(kTagIndicator | kGain), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.tag << " flag " << c.flag);
+        CTQAnimKnob* knob = addKnob(c.tag);
+        EXPECT_TRUE(knob->isContextMenuEnabled()) << "on unless switched off";
+        knob->setContextMenuEnabled(c.flag);
+        EXPECT_EQ(EditorEvents::click(frame(), centreOf(knob), MouseButton::Right), c.flag);
+        if (c.flag) {
+            pickLockEntry(knob);
+            EXPECT_EQ(effect.isParameterLocked(kGain), isParameterTag(c.tag));
+            effect.setParameterLocked(kGain, false);
+        }
         knob->setVisible(false);
     }
 }

@@ -1,8 +1,12 @@
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "ToolbarEditor.h"
 #include "editor/EditorEvents.h"
 #include "editor/EmptyImage.h"
+#include "editor/framework/TQHeadlessDraw.h"
 #include "editor/framework/controls/CTQAnimKnob.h"
 #include "editor/framework/controls/CTQOnOffButton.h"
 #include "editor/framework/splash/CTQVersionSplashScreen.h"
@@ -72,6 +76,65 @@ TEST(AssignmentOverlay, ShowsTheControllerAndRemovesOnlyThatAssignment) {
     editor.close();
 }
 
+TEST(AssignmentOverlay, ResettingTheAssignmentsShowsTheDefaultsAtOnce) {
+    EditorTestEffect effect;
+    effect.features = 0x200;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 400);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    auto* knob = new CTQAnimKnob(CRect(150, 60, 200, 110), &editor, 2, 31, emptyImage());
+    editor.addControl(editor.getFrame(), knob);
+    editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
+    CTQMidiControllerAssignmentOverlay* overlay = overlayOf(editor);
+    ASSERT_NE(overlay, nullptr);
+    editor.setMidiLearnMode(true);
+    effect.beginEdit(2);
+    editor.refreshControls();
+    effect.handleControlChange(7, 0.5f);
+    editor.refreshControls();
+    ASSERT_EQ(overlay->controllerLabel()->getText(), "CC: 7");
+
+    editor.resetMidiAssignments();
+    const int32_t restored = effect.findControllerForParameter(2);
+    ASSERT_NE(restored, 7);
+    EXPECT_EQ(overlay->controllerLabel()->getText(),
+              restored >= 0 ? "CC: " + std::to_string(restored) : std::string());
+    editor.refreshControls();
+    EXPECT_EQ(overlay->controllerLabel()->getText(),
+              restored >= 0 ? "CC: " + std::to_string(restored) : std::string());
+    editor.close();
+}
+
+// The frame's zoom scales points to pixels; the overlay is placed in points, the same at every scale.
+TEST(AssignmentOverlay, SitsInTheSamePlaceAtEveryScale) {
+    EditorTestEffect effect;
+    effect.features = 0x200;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 600);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    auto* knob = new CTQAnimKnob(CRect(250, 60, 300, 110), &editor, 2, 31, emptyImage());
+    editor.addControl(editor.getFrame(), knob);
+    editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
+    CTQMidiControllerAssignmentOverlay* overlay = overlayOf(editor);
+    ASSERT_NE(overlay, nullptr);
+    effect.handleControlChange(7, 0.5f); // two rows: 48 points high
+    effect.beginEdit(2);
+    overlay->setTarget(knob);
+    const CRect atOne = overlay->getViewSize();
+    EXPECT_EQ(atOne.left, 302) << "right of the knob";
+    for (const float scale : {0.5f, 2.0f, 1.0f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        editor.setUIScale(scale);
+        EXPECT_EQ(overlay->getViewSize(), atOne) << "re-placed by the scaling";
+        overlay->setTarget(nullptr);
+        overlay->setTarget(knob);
+        EXPECT_EQ(overlay->getViewSize(), atOne) << "placed afresh at this scale";
+    }
+    editor.close();
+}
+
 TEST(AssignmentOverlay, NearTheTopItStaysClearOfTheToolbar) {
     EditorTestEffect effect;
     effect.features = 0x200;
@@ -92,7 +155,7 @@ TEST(AssignmentOverlay, NearTheTopItStaysClearOfTheToolbar) {
     editor.close();
 }
 
-TEST(VersionSplash, OpensModallyAndClosesOnAClickOutsideItsControls) {
+TEST(VersionSplash, MovesDownWithItsClickAreaOpensModallyAndClosesOnAClickOutsideItsControls) {
     EditorTestEffect effect;
     RecordingEditorHost host(&effect);
     ToolbarEditor editor(&effect, 400);
@@ -107,16 +170,47 @@ TEST(VersionSplash, OpensModallyAndClosesOnAClickOutsideItsControls) {
     editor.buildToolbar(editor.getFrame(), -1, -1, -1, -1, nullptr, nullptr);
     CFrame* frame = editor.getFrame();
 
+    // The page sits below the toolbar, as the click area does.
+    EXPECT_EQ(splash->pageRect(), CRect(50, 44, 350, 204));
+    EXPECT_EQ(page->getViewSize(), CRect(50, 44, 350, 204));
     EditorEvents::click(frame, CPoint(50, 40)); // inside the click area (moved down by the toolbar)
     ASSERT_TRUE(splash->isOpen());
     EXPECT_EQ(frame->getModalView(), page);
     // Clicks on the page's controls go to them and keep it open.
-    EditorEvents::click(frame, CPoint(50 + 150, 20 + 108));
+    EditorEvents::click(frame, CPoint(50 + 150, 44 + 108));
     EXPECT_TRUE(splash->isOpen());
     EXPECT_FLOAT_EQ(effect.getParameter(3), 1.0f);
-    // A click on the empty page closes it and gives the editor its input back.
-    EditorEvents::click(frame, CPoint(60, 30));
+    // A click on the empty page, in its lowest 24 points, closes it and gives the editor its input back.
+    EditorEvents::click(frame, CPoint(60, 195));
     EXPECT_FALSE(splash->isOpen());
     EXPECT_EQ(frame->getModalView(), nullptr);
+    editor.close();
+}
+
+// Writes the toolbar with the overlay shown at 50, 100 and 200 % when VMC_PANEL_PICTURE names a file
+// (for looking at them).
+TEST(AssignmentOverlay, DrawsHeadlessAtEveryScale) {
+    const char* path = std::getenv("VMC_PANEL_PICTURE");
+    if (path == nullptr) GTEST_SKIP() << "VMC_PANEL_PICTURE not set";
+    EditorTestEffect effect;
+    effect.features = 0x200;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 600);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    auto* knob = new CTQAnimKnob(CRect(250, 60, 300, 110), &editor, 2, 31, emptyImage());
+    editor.addControl(editor.getFrame(), knob);
+    editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
+    editor.setMidiLearnMode(true);
+    effect.beginEdit(2);
+    effect.handleControlChange(7, 0.5f);
+    editor.refreshControls();
+    for (const float scale : {0.5f, 1.0f, 2.0f}) {
+        editor.setUIScale(scale);
+        editor.refreshControls();
+        const std::string name =
+            std::string(path) + ".overlay" + std::to_string(std::lround(scale * 100)) + ".png";
+        EXPECT_TRUE(writeFramePNG(editor.getFrame(), name, 1.0));
+    }
     editor.close();
 }

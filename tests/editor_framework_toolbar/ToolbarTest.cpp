@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -6,10 +7,13 @@
 #include "editor/EmptyImage.h"
 #include "editor/GoldenImage.h"
 #include "editor/framework/TQEditorTags.h"
+#include "editor/framework/TQFonts.h"
 #include "editor/framework/TQHeadlessDraw.h"
 #include "editor/framework/controls/CTQOnOffButton.h"
 #include "editor/framework/controls/CTQToolbarBankButtons.h"
 #include "editor/framework/controls/CTQToolbarKnob.h"
+#include "editor/framework/controls/CTQToolbarTextSlider.h"
+#include "editor/framework/controls/CTQUIScalingOptionMenu.h"
 #include "editor/framework/toolbar/CTQInformationBar.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/cbuttons.h"
@@ -175,6 +179,43 @@ TEST(Toolbar, MidiLearnButtonOnlyWithMidiFlags) {
     learn->setValue(0.0f);
     editor.valueChanged(learn);
     EXPECT_FALSE(effect.isMidiLearn());
+    editor.close();
+}
+
+// Every control the bar makes is registered with the editor; those without a parameter offer no
+// lock menu.
+TEST(Toolbar, RegistersEveryControlAndGivesTheTextSliderTheToolbarLook) {
+    EditorTestEffect effect;
+    effect.features = CTQPluginToolbarContainer::kFlagMidiFull;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 700, CTQPluginToolbarContainer::kEditorScaleMenu);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    editor.buildToolbar(editor.getFrame(), 3, -1, 2, -1, nullptr, nullptr);
+    CTQPluginToolbarContainer* bar = editor.bar();
+    const auto& registered = bar->controlsToRegister();
+    auto isRegistered = [&](CControl* control) {
+        return std::find(registered.begin(), registered.end(), control) != registered.end();
+    };
+    for (CControl* control :
+         {static_cast<CControl*>(bar->midiLearnButton()), static_cast<CControl*>(bar->scaleMenu()),
+          static_cast<CControl*>(bar->textSlider()), static_cast<CControl*>(bar->bypassButton())}) {
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(isRegistered(control)) << control->getTag();
+    }
+    EXPECT_FALSE(bar->midiLearnButton()->isContextMenuEnabled());
+    EXPECT_TRUE(bar->bypassButton()->isContextMenuEnabled());
+    // Registered, the learn button still keeps its own look in learn mode.
+    editor.setMidiLearnMode(true);
+    editor.refreshControls();
+    EXPECT_EQ(bar->midiLearnButton()->learnLook(), 0);
+    EXPECT_NE(bar->bypassButton()->learnLook(), 0);
+
+    auto* slider = bar->textSlider();
+    EXPECT_EQ(slider->getFont()->getName(), toolbarFont()->getName());
+    EXPECT_EQ(slider->getFont()->getSize(), 14);
+    EXPECT_FLOAT_EQ(slider->getWheelInc(), 1.0f / 300.0f);
+    EXPECT_FLOAT_EQ(slider->wheelStep(false), 1.0f / 300.0f * 2.0f) << "times the square root of zoom 4";
     editor.close();
 }
 

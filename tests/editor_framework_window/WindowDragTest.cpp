@@ -23,6 +23,7 @@ TEST(EditorWindow, AKnobDraggedWithTheMouseReachesTheHost) {
     HeadlessEditor editor(&effect, 200, 100);
     editor.setHost(&host);
     ASSERT_TRUE(editor.open(window.parentHandle()));
+    EXPECT_TRUE(editor.isOpen());
     auto* knob = new TQEditorHelpers::CTQAnimKnob(CRect(70, 20, 130, 80), &editor, 0, 31, emptyImage());
     editor.addControl(editor.getFrame(), knob);
     editor.finishOpen();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "PanelFixture.h"
+#include "editor/EditorEvents.h"
 #include "editor/framework/TQEditorTags.h"
 #include "editor/framework/TQHeadlessDraw.h"
 #include "editor/framework/controls/CTQAnimSlider.h"
@@ -142,6 +143,52 @@ TEST_F(PanelTest, TheVUReferenceFieldParsesAndStoresTheLevelInEffect) {
     }
 }
 
+TEST_F(PanelTest, TheAboutPageOpensCentredBelowTheToolbarWithItsVersionAndReferenceInTenPoints) {
+    open();
+    std::vector<CControl*> splashes = withTag(-1);
+    CTQSplashScreenContainer* splash = nullptr;
+    for (CControl* control : splashes)
+        if (auto* s = dynamic_cast<CTQSplashScreenContainer*>(control)) splash = s;
+    ASSERT_NE(splash, nullptr);
+    CTQSplashScreenContainerView* page = splash->containerPage();
+    ASSERT_NE(page, nullptr);
+    const CCoord w = page->getViewSize().getWidth(), h = page->getViewSize().getHeight();
+    const CCoord left = std::trunc((1024 - w) / 2);
+    const CCoord top = std::trunc((editor->backgroundBitmap()->getHeight() - h) / 2) + 24;
+    EXPECT_EQ(page->getViewSize(), CRect(left, top, left + w, top + h));
+
+    CTextLabel* label = nullptr;
+    page->forEachChild([&](CView* view) {
+        if (auto* l = dynamic_cast<CTextLabel*>(view);
+            l != nullptr && dynamic_cast<CTextEdit*>(view) == nullptr)
+            label = l;
+    });
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getText(), "Version 1.5.1");
+    EXPECT_EQ(label->getFont()->getSize(), 10);
+    auto* field = dynamic_cast<CTextEdit*>(withTag(30)[0]);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getFont()->getSize(), 10);
+
+    // The click area (280, 0)-(744, 244) of the background, below the 24-point toolbar.
+    CFrame* frame = editor->getFrame();
+    const struct {
+        CPoint where;
+        bool opens;
+    } clicks[] = {
+        {{281, 25}, true}, {{743, 24 + 243}, true}, {{512, 24 + 120}, true}, {{512, 24 + 246}, false}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(testing::Message() << c.where.x << "," << c.where.y);
+        EditorEvents::click(frame, c.where);
+        EXPECT_EQ(splash->isOpen(), c.opens);
+        if (!splash->isOpen()) continue;
+        // A click on the page's empty lowest corner closes it: the page is where it is drawn.
+        EditorEvents::click(frame, CPoint(left + 3, top + h - 3));
+        EXPECT_FALSE(splash->isOpen());
+        splash->close();
+    }
+}
+
 // Writes the panel as drawn headless when VMC_PANEL_PICTURE names a file (for looking at it).
 TEST_F(PanelTest, DrawsThePanelHeadless) {
     open();
@@ -151,6 +198,18 @@ TEST_F(PanelTest, DrawsThePanelHeadless) {
     if (const char* path = std::getenv("VMC_PANEL_PICTURE")) {
         EXPECT_TRUE(writeFramePNG(editor->getFrame(), path));
         EXPECT_TRUE(writeFramePNG(editor->getFrame(), std::string(path) + ".half.png", 1.0));
+        // The About page open, at the UI scales (the frame is zoomed: one pixel per point).
+        std::vector<CControl*> splashes = withTag(-1);
+        for (CControl* control : splashes)
+            if (auto* splash = dynamic_cast<CTQSplashScreenContainer*>(control))
+                for (const float scale : {0.5f, 1.0f, 2.0f}) {
+                    editor->setUIScale(scale);
+                    ASSERT_TRUE(splash->open());
+                    const std::string name =
+                        std::string(path) + ".about" + std::to_string(std::lround(scale * 100)) + ".png";
+                    EXPECT_TRUE(writeFramePNG(editor->getFrame(), name, 1.0));
+                    splash->close();
+                }
     }
     picture->forget();
 }

@@ -36,9 +36,9 @@ CTQExtendedControl::CTQExtendedControl() = default;
 CTQExtendedControl::CTQExtendedControl(const CTQExtendedControl& other)
     : IControlListener(other), hasHitArea_(other.hasHitArea_), wheelEnabled_(other.wheelEnabled_),
       valueLabelEnabled_(other.valueLabelEnabled_), learnDisplay_(other.learnDisplay_),
-      highlightState_(other.highlightState_), hitArea_(other.hitArea_),
-      highlightColour_(other.highlightColour_), valueLabelWidth_(other.valueLabelWidth_),
-      valueLabelVerticalFactor_(other.valueLabelVerticalFactor_),
+      contextMenuEnabled_(other.contextMenuEnabled_), highlightState_(other.highlightState_),
+      hitArea_(other.hitArea_), highlightColour_(other.highlightColour_),
+      valueLabelWidth_(other.valueLabelWidth_), valueLabelVerticalFactor_(other.valueLabelVerticalFactor_),
       valueLabelBackground_(other.valueLabelBackground_), valueLabelFrame_(other.valueLabelFrame_),
       valueLabelText_(other.valueLabelText_), assignedBitmap_(other.assignedBitmap_),
       unassignedBitmap_(other.unassignedBitmap_), learningBitmap_(other.learningBitmap_),

@@ -74,6 +74,9 @@ public:
     VSTGUI::CColor learnColour() const { return learnColour_; }
     VSTGUI::COptionMenu* contextMenu() const { return contextMenu_; }
     bool isWheelEnabled() const { return wheelEnabled_; }
+    // Whether a right click opens the context menu (on unless switched off).
+    void setContextMenuEnabled(bool on) { contextMenuEnabled_ = on; }
+    bool isContextMenuEnabled() const { return contextMenuEnabled_; }
     // The label's text while it would be drawn, else empty.
     std::string visibleValueLabel();
     // The effect's text for a control value (with unit, quantised for stepped parameters).
@@ -112,6 +115,7 @@ protected:
     bool wheelEnabled_ = true;
     bool valueLabelEnabled_ = false;
     bool learnDisplay_ = false;
+    bool contextMenuEnabled_ = true;
 
     VSTGUI::CControl* control_ = nullptr;
     TQEffectInterface* effect_ = nullptr;

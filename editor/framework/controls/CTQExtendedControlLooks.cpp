@@ -60,6 +60,8 @@ void CTQExtendedControl::updateLook() {
 }
 
 void CTQExtendedControl::dim(const CColor& tint) {
+    // The refresh asks on every tick: a control already dimmed with this tint is left alone.
+    if (!enabled_ && dimTint_ == tint) return;
     enabled_ = false;
     dimTint_ = tint;
     if (ownBitmap_ == nullptr) replace(ownBitmap_, lookBitmap());
@@ -69,6 +71,7 @@ void CTQExtendedControl::dim(const CColor& tint) {
 }
 
 void CTQExtendedControl::undim() {
+    if (enabled_) return;
     enabled_ = true;
     updateLook();
     if (CControl* self = control()) self->setDirty();

@@ -41,7 +41,7 @@ bool CTQExtendedControl::handleCommonMouseDown(CPoint& where, const CButtonState
         result = kMouseDownEventHandledButDontNeedMovedOrUpEvents;
         return true;
     }
-    if ((buttons.getButtonState() & kRButton) != 0 && isParameterControl()) {
+    if ((buttons.getButtonState() & kRButton) != 0 && contextMenuEnabled_) {
         showContextMenu(toFramePoint(where));
         result = kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }

@@ -27,15 +27,12 @@ public:
     const char* versionText() const { return hasText_ ? text_.c_str() : nullptr; }
     void setVersionText(const char* text);
     VSTGUI::CPoint textPosition() const { return position_; }
-    void setTextPosition(const VSTGUI::CPoint& position) { position_ = position; }
     VSTGUI::CColor textColour() const { return colour_; }
     void setTextColour(const VSTGUI::CColor& colour) { colour_ = colour; }
     int32_t alignment() const { return alignment_; }
-    void setAlignment(int32_t alignment) { alignment_ = alignment; }
     VSTGUI::CFontRef font() const { return font_; }
     double fontSize() const { return fontSize_; }
     VSTGUI::CPoint secondPosition() const { return second_; }
-    void setSecondPosition(const VSTGUI::CPoint& position) { second_ = position; }
     void setFont(VSTGUI::CFontRef font, double size, const VSTGUI::CPoint& position);
     VSTGUI::CView* page() const { return modalView; }
     bool isOpen() const { return static_cast<bool>(modalViewSessionID); }

@@ -138,7 +138,9 @@ void CTQMidiControllerAssignmentOverlay::place() {
     if (target == lastTargetRect_) return;
     lastTargetRect_ = target;
 
-    const CRect frameRect = frame->getViewSize();
+    // The frame's size is in pixels at its zoom; views are placed in points.
+    CRect frameRect = frame->getViewSize();
+    frame->getTransform().inverse().transform(frameRect);
     const double w = getViewSize().getWidth();
     const double h = getViewSize().getHeight();
     const CPoint candidates[] = {

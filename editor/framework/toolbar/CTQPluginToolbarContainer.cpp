@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kMaxBankButtons = 4;
 // Below this width the wide bank strip does not fit.
 constexpr double kWideBankStripMinWidth = 280;
+constexpr float kTextSliderWheelInc = 1.0f / 300.0f;
 const CColor kLearnGreen(0, 255, 0, 128), kLearnBlue(0, 96, 255, 128), kLearnGrey(128, 128, 128, 128);
 } // namespace
 
@@ -94,7 +95,7 @@ void CTQPluginToolbarContainer::build(int32_t bypassParam, int32_t bankParam, in
     if ((editorFlags & kEditorScaleMenu) != 0) {
         scaleMenu_ =
             new TQVectorStyleHelpers::CTQUIScalingOptionMenu(CPoint(0, 0), editor_, effect_, editor_);
-        addToolbarView(Layout::kLeft, scaleMenu_, false);
+        addToolbarView(Layout::kLeft, scaleMenu_, true);
     }
     addSpacer(24);
     if ((flags & kFlagUndo) != 0) {
@@ -117,6 +118,8 @@ void CTQPluginToolbarContainer::build(int32_t bypassParam, int32_t bankParam, in
         banks_ = new CTQToolbarBankButtons(CRect(0, 0, w, h), editor_,
                                            bankParam >= 0 ? bankParam : kTagNoParameter, image, shown);
         if (image != nullptr) image->forget();
+        // Without a parameter there is nothing to lock.
+        banks_->setContextMenuEnabled(isParameterTag(banks_->getTag()));
         addToolbarView(Layout::kCentre, banks_, true);
         if (!compact) addSpacer(24);
         copy_ = makeKickButton(compact ? "CopyButtonCompact" : "CopyButton");
@@ -134,7 +137,8 @@ void CTQPluginToolbarContainer::build(int32_t bypassParam, int32_t bankParam, in
         midiLearn_ = new CTQOnOffButton(CRect(0, 0, w, kHeight), editor_, static_cast<int32_t>(kTagIndicator),
                                         image, 2);
         if (image != nullptr) image->forget();
-        addToolbarView(Layout::kRight, midiLearn_, false);
+        midiLearn_->setContextMenuEnabled(false);
+        addToolbarView(Layout::kRight, midiLearn_, true);
     }
     if ((flags & kFlagMidiFull) != 0) {
         allNotesOff_ = makeKickButton("AllNotesOffButton");
@@ -142,6 +146,8 @@ void CTQPluginToolbarContainer::build(int32_t bypassParam, int32_t bankParam, in
         if (textSliderParam >= 0) {
             textSlider_ = new TQVectorStyleHelpers::CTQToolbarTextSlider(
                 CRect(0, 0, 66, kHeight), editor_, textSliderParam, CColor(14, 150, 204, 255));
+            textSlider_->setFont(toolbarFont());
+            textSlider_->setWheelInc(kTextSliderWheelInc);
             addToolbarView(Layout::kRight, textSlider_, true);
         }
         if (extraButtonParam >= 0) {
