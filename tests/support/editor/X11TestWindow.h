@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "corefoundation/CFTestHelpers.h"
+
 // A top-level X11 window for window tests, and a way to drive the mouse with xdotool while the
 // main run loop keeps the editor alive.
 class X11TestWindow {
@@ -29,3 +31,9 @@ std::string windowTestsUnavailable();
 void pumpMainRunLoop(double seconds);
 // Runs xdotool with the arguments, pumping the main run loop until it exits; true on success.
 bool runXdotool(const std::vector<std::string>& arguments);
+// Whether the window is viewable (it and its ancestors mapped) with a chain of `depth` viewable
+// descendants below it, as the X server answers a connection of its own.
+bool windowViewable(uint32_t window, int depth = 0);
+// The window's pixels in the rectangle (its own coordinates, clipped to the window); empty when
+// the server gives none.
+std::vector<uint8_t> windowPixels(uint32_t window, int x, int y, int width, int height);
