@@ -75,28 +75,56 @@ private:
     bool exited_ = false;
 };
 
-// The id of the window with exactly this name, once it is visible; empty when none shows up.
-std::string findWindow(const std::string& name, double seconds) {
+// Asks `done` until it answers true, for at most `seconds`; a busy machine only takes longer.
+template <typename Done> bool eventually(Done done, double seconds = 120.0) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-        std::string found;
-        if (FILE* pipe =
-                ::popen(("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null").c_str(), "r")) {
-            char line[64] = {};
-            if (std::fgets(line, sizeof line, pipe) != nullptr) found = line;
-            ::pclose(pipe);
-        }
-        while (!found.empty() && (found.back() == '\n' || found.back() == '\r'))
-            found.pop_back();
-        if (!found.empty()) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return {};
+    return true;
+}
+
+// The id of the visible window with exactly this name, or empty.
+std::string visibleWindow(const std::string& name) {
+    std::string found;
+    if (FILE* pipe =
+            ::popen(("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null").c_str(), "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, pipe) != nullptr) found = line;
+        ::pclose(pipe);
+    }
+    while (!found.empty() && (found.back() == '\n' || found.back() == '\r'))
+        found.pop_back();
+    return found;
+}
+
+// Whether the pixels hold more than one colour: something is drawn there.
+bool drawn(const std::vector<uint8_t>& pixels) {
+    for (size_t i = 4; i < pixels.size(); ++i)
+        if (pixels[i] != pixels[i % 4]) return true;
+    return false;
 }
 
 } // namespace
 
-class GuiWindow : public ToolTest {};
+class GuiWindow : public ToolTest {
+protected:
+    // The window of a started `velmoranmc gui` once it is up: the tool has said so (its signal
+    // handlers are in place by then) and the panel's own window inside it can be seen.
+    std::string openedWindow() {
+        const std::string name = "Velmoran Mastering Compressor";
+        std::string window;
+        const bool open = eventually([&] {
+            if (contents(".gui-out").find("the panel is open") == std::string::npos) return false;
+            window = visibleWindow(name);
+            return !window.empty() && windowViewable(static_cast<uint32_t>(std::stoul(window)), kPanelDepth);
+        });
+        return open ? window : std::string();
+    }
+    // The host window, the view's window, the panel's window.
+    static constexpr int kPanelDepth = 2;
+};
 
 TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
     const std::string unavailable = windowTestsUnavailable();
@@ -107,24 +135,24 @@ TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
     ASSERT_TRUE(parameterTable(before.out).count(key)) << before.out;
 
     GuiProcess gui(folder().path(), {"--save-state", "after.aupreset"});
-    const std::string window = findWindow("Velmoran Mastering Compressor", 20.0);
-    ASSERT_FALSE(window.empty()) << contents(".gui-err");
-    std::this_thread::sleep_for(std::chrono::seconds(3)); // drawn, also in slow (sanitizer) builds
+    const std::string window = openedWindow();
+    ASSERT_FALSE(window.empty()) << contents(".gui-out") << contents(".gui-err");
+    // The knob's centre on the panel is at (337, 419), below the 24-point toolbar.
+    const auto knob = [&] {
+        return windowPixels(static_cast<uint32_t>(std::stoul(window)), 307, 389, 60, 60);
+    };
+    std::vector<uint8_t> drawnKnob;
+    ASSERT_TRUE(eventually([&] { return drawn(drawnKnob = knob()); })) << "the knob was never drawn";
 
-    // The knob's centre on the panel, below the 24-point toolbar; dragged upwards at a hand's pace.
-    const auto step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+    // Dragged upwards; the knob turns once the tool has taken the drag.
     ASSERT_TRUE(runXdotool({"mousemove", "--window", window, "337", "419"}));
-    step();
     ASSERT_TRUE(runXdotool({"mousedown", "1"}));
-    for (int y : {410, 390, 370, 350}) {
-        step();
+    for (int y : {410, 390, 370, 350})
         ASSERT_TRUE(runXdotool({"mousemove", "--window", window, "337", std::to_string(y)}));
-    }
-    step();
     ASSERT_TRUE(runXdotool({"mouseup", "1"}));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(eventually([&] { return knob() != drawnKnob; })) << "the knob never turned";
     ASSERT_TRUE(runXdotool({"windowclose", window}));
-    ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
+    ASSERT_EQ(gui.waitForExit(120.0), 0) << contents(".gui-err");
     EXPECT_NE(contents(".gui-out").find("state saved to 'after.aupreset'"), std::string::npos)
         << contents(".gui-out");
 
@@ -140,10 +168,17 @@ TEST_F(GuiWindow, SigtermEndsTheWindowCleanlyAndSavesTheState) {
     if (!unavailable.empty()) GTEST_SKIP() << "window test skipped: " << unavailable;
     ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.5)));
     GuiProcess gui(folder().path(), {"--input", "in.wav", "--set", "DRa1=4:1", "--save-state", "s.aupreset"});
-    ASSERT_FALSE(findWindow("Velmoran Mastering Compressor", 20.0).empty()) << contents(".gui-err");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the file plays round more than once
+    const std::string window = openedWindow();
+    ASSERT_FALSE(window.empty()) << contents(".gui-out") << contents(".gui-err");
+    // Stopped while it plays: once the meters have moved.
+    const auto panel = [&] {
+        return windowPixels(static_cast<uint32_t>(std::stoul(window)), 0, 24, 1024, 576);
+    };
+    std::vector<uint8_t> first;
+    ASSERT_TRUE(eventually([&] { return drawn(first = panel()); })) << "the panel was never drawn";
+    ASSERT_TRUE(eventually([&] { return panel() != first; })) << "the meters never moved";
     gui.terminate();
-    ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
+    ASSERT_EQ(gui.waitForExit(120.0), 0) << contents(".gui-err");
     const ToolResult saved = run({"params", "--state", "s.aupreset"});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(parameterTable(saved.out).at("DRa1")[3], "4:1");
