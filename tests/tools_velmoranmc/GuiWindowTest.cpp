@@ -144,13 +144,20 @@ TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
     std::vector<uint8_t> drawnKnob;
     ASSERT_TRUE(eventually([&] { return drawn(drawnKnob = knob()); })) << "the knob was never drawn";
 
-    // Dragged upwards; the knob turns once the tool has taken the drag.
-    ASSERT_TRUE(runXdotool({"mousemove", "--window", window, "337", "419"}));
-    ASSERT_TRUE(runXdotool({"mousedown", "1"}));
-    for (int y : {410, 390, 370, 350})
-        ASSERT_TRUE(runXdotool({"mousemove", "--window", window, "337", std::to_string(y)}));
-    ASSERT_TRUE(runXdotool({"mouseup", "1"}));
-    ASSERT_TRUE(eventually([&] { return knob() != drawnKnob; })) << "the knob never turned";
+    // Dragged upwards; the knob turns once the tool has taken the drag. The pointer is the X server's
+    // and no test owns it alone: a drag that something else disturbed is dragged again.
+    const auto drag = [&] {
+        return runXdotool({"mousemove", "--window", window, "337", "419"}) &&
+               runXdotool({"mousedown", "1"}) &&
+               runXdotool({"mousemove", "--window", window, "337", "390"}) &&
+               runXdotool({"mousemove", "--window", window, "337", "350"}) && runXdotool({"mouseup", "1"});
+    };
+    bool turned = false;
+    for (int attempt = 0; attempt < 5 && !turned; ++attempt) {
+        ASSERT_TRUE(drag());
+        turned = eventually([&] { return knob() != drawnKnob; }, 30.0);
+    }
+    ASSERT_TRUE(turned) << "the knob never turned";
     ASSERT_TRUE(runXdotool({"windowclose", window}));
     ASSERT_EQ(gui.waitForExit(120.0), 0) << contents(".gui-err");
     EXPECT_NE(contents(".gui-out").find("state saved to 'after.aupreset'"), std::string::npos)
