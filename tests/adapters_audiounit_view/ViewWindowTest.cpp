@@ -14,11 +14,10 @@ struct Geometry {
     uint32_t parent = 0;
 };
 
-// What the X server says of a window, through a connection of the test's own.
+// What the X server says of a window, through the test's own connection.
 Geometry geometryOf(uint32_t window) {
     Geometry result;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection) == 0) {
+    if (xcb_connection_t* connection = queryConnection()) {
         if (auto* geometry =
                 xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr)) {
             result = {true, geometry->width, geometry->height, 0};
@@ -29,7 +28,6 @@ Geometry geometryOf(uint32_t window) {
             std::free(tree);
         }
     }
-    xcb_disconnect(connection);
     return result;
 }
 

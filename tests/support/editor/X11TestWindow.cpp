@@ -88,18 +88,25 @@ bool viewableBelow(xcb_connection_t* connection, uint32_t window, int depth) {
 
 } // namespace
 
+xcb_connection_t* queryConnection() {
+    static xcb_connection_t* connection = nullptr;
+    if (connection != nullptr && xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        connection = nullptr;
+    }
+    if (connection == nullptr) connection = xcb_connect(nullptr, nullptr);
+    return xcb_connection_has_error(connection) == 0 ? connection : nullptr;
+}
+
 bool windowViewable(uint32_t window, int depth) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool viewable =
-        xcb_connection_has_error(connection) == 0 && viewableBelow(connection, window, depth);
-    xcb_disconnect(connection);
-    return viewable;
+    xcb_connection_t* connection = queryConnection();
+    return connection != nullptr && viewableBelow(connection, window, depth);
 }
 
 std::vector<uint8_t> windowPixels(uint32_t window, int x, int y, int width, int height) {
     std::vector<uint8_t> pixels;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    auto* geometry = xcb_connection_has_error(connection) == 0
+    xcb_connection_t* connection = queryConnection();
+    auto* geometry = connection != nullptr
                          ? xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr)
                          : nullptr;
     const bool known = geometry != nullptr;
@@ -119,6 +126,5 @@ std::vector<uint8_t> windowPixels(uint32_t window, int x, int y, int width, int 
             std::free(image);
         }
     }
-    xcb_disconnect(connection);
     return pixels;
 }
