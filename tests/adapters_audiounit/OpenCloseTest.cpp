@@ -234,7 +234,7 @@ TEST(OpenClose, TimerRunsOnTheMainRunLoopEvenForUnitsOpenedElsewhere) {
     // The render itself asked on its own thread; from here on only the timer asks.
     probe.calls = 0;
     probe.onMainThread = true;
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
     while (probe.calls == 0 && Clock::now() < deadline)
         pumpMainRunLoop(0.02);
     EXPECT_GT(probe.calls.load(), 0);
@@ -280,7 +280,7 @@ TEST(OpenClose, ClosingWhileTheTimerRunsWaitsForTheHandler) {
         handlerDoneWhenClosed = probe.handlerDone.load();
         closed = true;
     });
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
     while (!closed && Clock::now() < deadline)
         pumpMainRunLoop(0.01);
     closer.join();

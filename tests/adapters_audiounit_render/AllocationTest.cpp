@@ -97,9 +97,13 @@ TEST(RenderAllocation, TheRenderThreadNeverWaitsNorAllocatesWhileTheMainThreadWo
         total.waits += counts.waits;
     };
     const ConcurrentSession::Outcome outcome = session.run(host);
+    ASSERT_FALSE(outcome.timedOut) << "the main thread did only " << outcome.mainThreadActions << " of "
+                                   << session.mainThreadActions << " actions in " << session.timeoutSeconds
+                                   << " s of rendering";
     EXPECT_TRUE(outcome.renderedEveryBlock);
     EXPECT_TRUE(outcome.outputFinite);
-    EXPECT_GT(outcome.mainThreadActions, 9);
+    EXPECT_GE(outcome.blocks, session.blocks);
+    EXPECT_GE(outcome.mainThreadActions, session.mainThreadActions);
     EXPECT_EQ(total.allocations, 0);
     EXPECT_EQ(total.waits, 0);
 }

@@ -42,10 +42,15 @@ TEST(RenderConcurrency, RenderThreadAndMainThreadWorkSideBySide) {
 
     ConcurrentSession session;
     session.blocks = 1500;
+    session.mainThreadActions = 200;
     const ConcurrentSession::Outcome outcome = session.run(host);
+    ASSERT_FALSE(outcome.timedOut) << "the main thread did only " << outcome.mainThreadActions << " of "
+                                   << session.mainThreadActions << " actions in " << session.timeoutSeconds
+                                   << " s of rendering";
     EXPECT_TRUE(outcome.renderedEveryBlock);
     EXPECT_TRUE(outcome.outputFinite);
-    EXPECT_GT(outcome.mainThreadActions, 9);
+    EXPECT_GE(outcome.blocks, session.blocks);
+    EXPECT_GE(outcome.mainThreadActions, session.mainThreadActions);
 
     // The last word of the main thread lands with the next block.
     ASSERT_EQ(AudioUnitSetParameter(host.unit(), 26, kAudioUnitScope_Global, 0, 0.45f, 0), noErr);

@@ -1,6 +1,7 @@
 #include "ConcurrentSession.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -59,8 +60,19 @@ ConcurrentSession::Outcome ConcurrentSession::run(RenderHost& host) {
     effect->beginEdit(static_cast<int32_t>(kMix));
 
     std::atomic<bool> finished{false};
+    std::atomic<int> actions{0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     std::thread render([&] {
-        for (int block = 0; block < blocks; ++block) {
+        int block = 0;
+        for (; block < blocks || actions.load() < mainThreadActions; ++block) {
+            if (block >= blocks && std::chrono::steady_clock::now() > deadline) {
+                outcome.timedOut = true;
+                break;
+            }
+            // Past the end of the signal the inputs start again, so that the kernel keeps working.
+            for (InputSource* source : {&host.main, &host.key})
+                if (!source->channels.empty() && source->position + frames > source->channels[0].size())
+                    source->position = 0;
             beginRenderWork();
             const UInt32 value = static_cast<UInt32>(block % 128);
             MusicDeviceMIDIEvent(unit, kControlChange, 7, value, 0);
@@ -72,6 +84,7 @@ ConcurrentSession::Outcome ConcurrentSession::run(RenderHost& host) {
                 if (!std::isfinite(host.out(0)[n]) || !std::isfinite(host.out(1)[n]))
                     outcome.outputFinite = false;
         }
+        outcome.blocks = block;
         finished.store(true);
     });
 
@@ -117,7 +130,7 @@ ConcurrentSession::Outcome ConcurrentSession::run(RenderHost& host) {
             CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.001, false);
             break;
         }
-        ++outcome.mainThreadActions;
+        actions.store(++outcome.mainThreadActions);
     }
     render.join();
     if (midi != nullptr) midi->setMidiLearn(false);

@@ -3,6 +3,7 @@
 
 #include "audiounit/RenderHost.h"
 #include "common/TestSignal.h"
+#include "corefoundation/CFTestHelpers.h"
 #include "framework/dsp/TQDSPFloatHost.h"
 #include "framework/runner/TQDenormalScope.h"
 #include "product/effect/VelmoranMCParameters.h"
@@ -265,9 +266,8 @@ TEST(RenderTimer, PollsTheHostAndTellsWhetherRenderingStopped) {
 TEST(RenderTimer, RunsWhileTheHostPumpsTheMainRunLoop) {
     RenderHost host;
     host.spy().clear();
-    for (int i = 0; i < 50 && host.spy().count(kTQNotifyBlockProcessed) < 2; ++i)
-        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.05, false);
-    EXPECT_GE(host.spy().count(kTQNotifyBlockProcessed), 2);
+    EXPECT_TRUE(runLoopUntil([&] { return host.spy().count(kTQNotifyBlockProcessed) >= 2; }))
+        << host.spy().count(kTQNotifyBlockProcessed) << " blocks processed";
 }
 
 // Buffers ---------------------------------------------------------------------------------------

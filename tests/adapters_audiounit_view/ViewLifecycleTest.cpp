@@ -45,8 +45,8 @@ TEST_F(ViewLifecycle, AnOpenViewTakesTheEditorsSizeTimesItsScaleAndRunsItsIdle) 
     EXPECT_EQ(view->frame().size.height, 1200);
     EXPECT_TRUE(unit.adapter()->hasCloseViewCallback(view.get()));
     ASSERT_TRUE(view->hasIdleTimer());
-    pumpMainRunLoop(0.25);
-    EXPECT_GE(log.idles, 3); // every 0.04 s on the main run loop
+    // Every 0.04 s on the main run loop.
+    EXPECT_TRUE(runLoopUntil([&] { return log.idles >= 3; })) << log.idles << " idle calls";
 }
 
 TEST_F(ViewLifecycle, AUnitWithoutEditorLeavesTheViewLinkedUntilItCloses) {

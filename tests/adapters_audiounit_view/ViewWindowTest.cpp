@@ -14,11 +14,10 @@ struct Geometry {
     uint32_t parent = 0;
 };
 
-// What the X server says of a window, through a connection of the test's own.
+// What the X server says of a window, through the test's own connection.
 Geometry geometryOf(uint32_t window) {
     Geometry result;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection) == 0) {
+    if (xcb_connection_t* connection = queryConnection()) {
         if (auto* geometry =
                 xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr)) {
             result = {true, geometry->width, geometry->height, 0};
@@ -29,7 +28,6 @@ Geometry geometryOf(uint32_t window) {
             std::free(tree);
         }
     }
-    xcb_disconnect(connection);
     return result;
 }
 
@@ -63,20 +61,27 @@ TEST_F(ViewWindow, TheViewOwnsAChildWindowOfTheHostsWindowThatFollowsItsFrame) {
     const uint32_t own = view->window();
     ASSERT_NE(own, 0u);
     ASSERT_TRUE(view->editor()->isOpen());
-    pumpMainRunLoop(0.1);
-    Geometry geometry = geometryOf(own);
+    // The server answers this test's own connection: it waits until the view's requests have landed.
+    Geometry geometry;
+    EXPECT_TRUE(runLoopUntil([&] {
+        geometry = geometryOf(own);
+        return geometry.exists && geometry.parent == host.id() && geometry.width == 300;
+    }));
     EXPECT_EQ(geometry.parent, host.id());
     EXPECT_EQ(geometry.width, 300);
     EXPECT_EQ(geometry.height, 200);
 
     auto* editor = dynamic_cast<TQEditorBase*>(view->editor());
     ASSERT_TRUE(editor->host()->ResizeEditor(450, 250));
-    geometry = geometryOf(own);
+    EXPECT_TRUE(runLoopUntil([&] {
+        geometry = geometryOf(own);
+        return geometry.width == 450 && geometry.height == 250;
+    }));
     EXPECT_EQ(geometry.width, 450);
     EXPECT_EQ(geometry.height, 250);
 
     view.release();
-    EXPECT_FALSE(geometryOf(own).exists);
+    EXPECT_TRUE(runLoopUntil([&] { return !geometryOf(own).exists; })) << "the view's window outlived it";
     EXPECT_EQ(log.calls, std::vector<std::string>({"close", "clearHost", "destroyed"}));
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -149,14 +150,15 @@ TEST(LV2UI, KnobDragAndSwitchClickReachTheHostsControlPorts) {
     const auto* idle =
         static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
     ASSERT_NE(idle, nullptr);
-    const auto idleFor = [&](int rounds) {
-        for (int i = 0; i < rounds; ++i) {
+    // The host's rounds (a block, the UI's idle, the main run loop) until `done`.
+    const auto idleUntil = [&](const std::function<bool()>& done) {
+        return runLoopUntil([&] {
             plugin.runOnce(256);
             EXPECT_EQ(idle->idle(handle), 0);
-            pumpMainRunLoop(0.02);
-        }
+            return done();
+        });
     };
-    idleFor(15); // mapped and drawn
+    ASSERT_TRUE(idleUntil([&] { return windowViewable(window.id(), 1); })) << "the panel never showed";
 
     const uint32_t port = 6 + static_cast<uint32_t>(parameter);
     const float before = plugin.port(port);
@@ -167,7 +169,7 @@ TEST(LV2UI, KnobDragAndSwitchClickReachTheHostsControlPorts) {
     for (int dy : {5, 10, 20, 30})
         ASSERT_TRUE(runXdotool({"mousemove", "--window", id, x, std::to_string(point.second - dy)}));
     ASSERT_TRUE(runXdotool({"mouseup", "1"}));
-    idleFor(5);
+    idleUntil([&] { return !record.touches.empty() && !record.touches.back().second; });
 
     std::vector<float> written;
     for (const auto& [index, value] : record.writes)
@@ -190,7 +192,11 @@ TEST(LV2UI, KnobDragAndSwitchClickReachTheHostsControlPorts) {
     ASSERT_TRUE(runXdotool({"mousemove", "--window", id, std::to_string(switchPoint.first),
                             std::to_string(switchPoint.second)}));
     ASSERT_TRUE(runXdotool({"click", "1"}));
-    idleFor(5);
+    idleUntil([&] {
+        for (const auto& [index, value] : record.writes)
+            if (index == switchPort) return true;
+        return false;
+    });
     std::vector<float> steps;
     for (const auto& [index, value] : record.writes)
         if (index == switchPort) steps.push_back(value);

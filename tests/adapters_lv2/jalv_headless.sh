@@ -11,8 +11,8 @@ trap 'kill "$jack_pid" 2>/dev/null; wait "$jack_pid" 2>/dev/null; rm -rf "$work"
 
 JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$work/jack.log" 2>&1 &
 jack_pid=$!
-sleep 1
-if ! kill -0 "$jack_pid" 2>/dev/null; then
+# Until the server answers (however busy the machine), or gives up; no client may start one itself.
+if ! JACK_NO_START_SERVER=1 jack_wait -s "$server" -w -t 60 >/dev/null 2>&1 || ! kill -0 "$jack_pid" 2>/dev/null; then
     echo "the dummy JACK server did not start:"
     cat "$work/jack.log"
     exit 1

@@ -4,6 +4,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "corefoundation/CFTestHelpers.h"
 #include "editor/framework/TQRunLoopBridge.h"
 #include "sdk/corefoundation/CFRunLoop.h"
 
@@ -37,8 +38,7 @@ TEST(RunLoopBridge, HandlersRunOnEveryRoundAndTimersFireOnTheMainLoop) {
     // Nothing readable: the handler still runs (the toolkit queues events poll cannot see).
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
     EXPECT_GE(handler.calls, 1);
-    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.1, false);
-    EXPECT_GE(timer.fired, 3);
+    EXPECT_TRUE(runLoopUntil([&] { return timer.fired >= 3; })) << timer.fired << " firings";
 
     EXPECT_TRUE(bridge->unregisterEventHandler(&handler));
     EXPECT_TRUE(bridge->unregisterTimer(&timer));

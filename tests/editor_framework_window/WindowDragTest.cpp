@@ -27,7 +27,8 @@ TEST(EditorWindow, AKnobDraggedWithTheMouseReachesTheHost) {
     auto* knob = new TQEditorHelpers::CTQAnimKnob(CRect(70, 20, 130, 80), &editor, 0, 31, emptyImage());
     editor.addControl(editor.getFrame(), knob);
     editor.finishOpen();
-    pumpMainRunLoop(0.3); // mapped and drawn
+    // The mouse reaches the knob once the editor's window inside the test window can be seen.
+    ASSERT_TRUE(runLoopUntil([&] { return windowViewable(window.id(), 1); })) << "the editor never showed";
 
     const std::string id = std::to_string(window.id());
     const float before = effect.getParameter(0);
@@ -36,6 +37,10 @@ TEST(EditorWindow, AKnobDraggedWithTheMouseReachesTheHost) {
     for (int y : {45, 40, 30, 20})
         ASSERT_TRUE(runXdotool({"mousemove", "--window", id, "100", std::to_string(y)}));
     ASSERT_TRUE(runXdotool({"mouseup", "1"}));
+    ASSERT_TRUE(runLoopUntil([&] {
+        const std::vector<std::string> sequence = host.sequence();
+        return !sequence.empty() && sequence.back() == "endTouch 0";
+    })) << "the gesture never ended";
 
     // Every click is first offered to the host (which declines here); the gesture follows.
     std::vector<std::string> calls;

@@ -96,13 +96,18 @@ TEST(OpenURL, ReportsTheOpenersFailure) {
 TEST(OpenURL, AnOpenerThatKeepsRunningCountsAsStartedAndLeavesNoZombie) {
     TemporaryFolder folder;
     OpenerGuard guard;
-    // The opener marks its end after four seconds, twice the grace period.
-    const std::string finished = (folder / "finished").string();
-    setURLOpenerForTesting(
-        writeOpener(folder, 0, ("exec >/dev/null 2>&1\nsleep 4\ntouch '" + finished + "'\n").c_str())
-            .c_str());
+    // The opener runs until the test lets it go (or for two minutes), then marks its end.
+    const std::string release = (folder / "release").string(), finished = (folder / "finished").string();
+    setURLOpenerForTesting(writeOpener(folder, 0,
+                                       ("exec >/dev/null 2>&1\nwaited=0\nwhile [ ! -e '" + release +
+                                        "' ] && [ $waited -lt 1200 ]; do sleep 0.1; waited=$((waited + 1)); "
+                                        "done\ntouch '" +
+                                        finished + "'\n")
+                                           .c_str())
+                               .c_str());
     EXPECT_TRUE(openURL("https://example.com"));
     EXPECT_FALSE(std::filesystem::exists(finished)) << "openURL waited for the opener to end";
+    writeTextFile(release, "");
     // No child of this process is left to reap.
     int status = 0;
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);

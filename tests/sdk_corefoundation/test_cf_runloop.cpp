@@ -26,7 +26,7 @@ CFRunLoopTimerRef makeTimer(Counter& counter, double delay, double interval) {
 
 // Runs the current loop until the counter reaches `target` (or a generous limit passes).
 void runUntil(const Counter& counter, int target) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (counter.fired < target && std::chrono::steady_clock::now() < limit)
         CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, true);
 }
@@ -43,9 +43,11 @@ TEST(CFRunLoop, TimersFireOnlyWhileTheLoopRuns) {
     // Several missed firings collapse into one.
     EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false), kCFRunLoopRunTimedOut);
     EXPECT_EQ(counter.fired, 1);
+    const CFAbsoluteTime running = CFAbsoluteTimeGetCurrent();
     runUntil(counter, 5);
     EXPECT_GE(counter.fired, 5);
-    EXPECT_GT(CFRunLoopTimerGetNextFireDate(timer.get()), CFAbsoluteTimeGetCurrent() - 0.5);
+    // The next date follows the last firing, not the missed ones.
+    EXPECT_GT(CFRunLoopTimerGetNextFireDate(timer.get()), running);
 
     CFRunLoopTimerInvalidate(timer.get());
     EXPECT_FALSE(CFRunLoopTimerIsValid(timer.get()));

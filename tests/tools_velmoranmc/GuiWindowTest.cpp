@@ -81,25 +81,38 @@ private:
     bool exited_ = false;
 };
 
-// The id of the window with exactly this name, once it is visible; empty when none shows up.
-std::string findWindow(const std::string& name, double seconds, const std::string& display = {}) {
+// Asks `done` until it answers true, for at most `seconds`; a busy machine only takes longer.
+template <typename Done> bool eventually(Done done, double seconds = 120.0) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    const std::string environment = display.empty() ? std::string() : "DISPLAY=" + display + " ";
-    while (Clock::now() < end) {
-        std::string found;
-        if (FILE* pipe = ::popen(
-                (environment + "xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null").c_str(),
-                "r")) {
-            char line[64] = {};
-            if (std::fgets(line, sizeof line, pipe) != nullptr) found = line;
-            ::pclose(pipe);
-        }
-        while (!found.empty() && (found.back() == '\n' || found.back() == '\r'))
-            found.pop_back();
-        if (!found.empty()) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return {};
+    return true;
+}
+
+// The id of the visible window with exactly this name, or empty; `display`: another X display than
+// DISPLAY names.
+std::string visibleWindow(const std::string& name, const std::string& display = {}) {
+    std::string found;
+    const std::string environment = display.empty() ? std::string() : "DISPLAY=" + display + " ";
+    if (FILE* pipe = ::popen(
+            (environment + "xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null").c_str(),
+            "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, pipe) != nullptr) found = line;
+        ::pclose(pipe);
+    }
+    while (!found.empty() && (found.back() == '\n' || found.back() == '\r'))
+        found.pop_back();
+    return found;
+}
+
+// Whether the pixels hold more than one colour: something is drawn there.
+bool drawn(const std::vector<uint8_t>& pixels) {
+    for (size_t i = 4; i < pixels.size(); ++i)
+        if (pixels[i] != pixels[i % 4]) return true;
+    return false;
 }
 
 // An X server of a test's own, to be taken away under a window.
@@ -151,7 +164,23 @@ private:
 
 } // namespace
 
-class GuiWindow : public ToolTest {};
+class GuiWindow : public ToolTest {
+protected:
+    // The window of a started `velmoranmc gui` once it is up: the tool has said so (its signal
+    // handlers are in place by then) and the panel's own window inside it can be seen.
+    std::string openedWindow() {
+        const std::string name = "Velmoran Mastering Compressor";
+        std::string window;
+        const bool open = eventually([&] {
+            if (contents(".gui-out").find("the panel is open") == std::string::npos) return false;
+            window = visibleWindow(name);
+            return !window.empty() && windowViewable(static_cast<uint32_t>(std::stoul(window)), kPanelDepth);
+        });
+        return open ? window : std::string();
+    }
+    // The host window, the view's window, the panel's window.
+    static constexpr int kPanelDepth = 2;
+};
 
 TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
     const std::string unavailable = windowTestsUnavailable();
@@ -162,24 +191,31 @@ TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
     ASSERT_TRUE(parameterTable(before.out).count(key)) << before.out;
 
     GuiProcess gui(folder().path(), {"--save-state", "after.aupreset"});
-    const std::string window = findWindow("Velmoran Mastering Compressor", 20.0);
-    ASSERT_FALSE(window.empty()) << contents(".gui-err");
-    std::this_thread::sleep_for(std::chrono::seconds(3)); // drawn, also in slow (sanitizer) builds
+    const std::string window = openedWindow();
+    ASSERT_FALSE(window.empty()) << contents(".gui-out") << contents(".gui-err");
+    // The knob's centre on the panel is at (337, 419), below the 24-point toolbar.
+    const auto knob = [&] {
+        return windowPixels(static_cast<uint32_t>(std::stoul(window)), 307, 389, 60, 60);
+    };
+    std::vector<uint8_t> drawnKnob;
+    ASSERT_TRUE(eventually([&] { return drawn(drawnKnob = knob()); })) << "the knob was never drawn";
 
-    // The knob's centre on the panel, below the 24-point toolbar; dragged upwards at a hand's pace.
-    const auto step = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
-    ASSERT_TRUE(runXdotool({"mousemove", "--window", window, "337", "419"}));
-    step();
-    ASSERT_TRUE(runXdotool({"mousedown", "1"}));
-    for (int y : {410, 390, 370, 350}) {
-        step();
-        ASSERT_TRUE(runXdotool({"mousemove", "--window", window, "337", std::to_string(y)}));
+    // Dragged upwards; the knob turns once the tool has taken the drag. The pointer is the X server's
+    // and no test owns it alone: a drag that something else disturbed is dragged again.
+    const auto drag = [&] {
+        return runXdotool({"mousemove", "--window", window, "337", "419"}) &&
+               runXdotool({"mousedown", "1"}) &&
+               runXdotool({"mousemove", "--window", window, "337", "390"}) &&
+               runXdotool({"mousemove", "--window", window, "337", "350"}) && runXdotool({"mouseup", "1"});
+    };
+    bool turned = false;
+    for (int attempt = 0; attempt < 5 && !turned; ++attempt) {
+        ASSERT_TRUE(drag());
+        turned = eventually([&] { return knob() != drawnKnob; }, 30.0);
     }
-    step();
-    ASSERT_TRUE(runXdotool({"mouseup", "1"}));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(turned) << "the knob never turned";
     ASSERT_TRUE(runXdotool({"windowclose", window}));
-    ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
+    ASSERT_EQ(gui.waitForExit(120.0), 0) << contents(".gui-err");
     EXPECT_NE(contents(".gui-out").find("state saved to 'after.aupreset'"), std::string::npos)
         << contents(".gui-out");
 
@@ -199,10 +235,17 @@ TEST_F(GuiWindow, SignalsEndTheWindowCleanlyAndSaveTheState) {
         SCOPED_TRACE(strsignal(signalNumber));
         const std::string state = "s" + std::to_string(signalNumber) + ".aupreset";
         GuiProcess gui(folder().path(), {"--input", "in.wav", "--set", "DRa1=4:1", "--save-state", state});
-        ASSERT_FALSE(findWindow("Velmoran Mastering Compressor", 20.0).empty()) << contents(".gui-err");
-        std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the file plays round more than once
+        const std::string window = openedWindow();
+        ASSERT_FALSE(window.empty()) << contents(".gui-out") << contents(".gui-err");
+        // Stopped while it plays: once the meters have moved.
+        const auto panel = [&] {
+            return windowPixels(static_cast<uint32_t>(std::stoul(window)), 0, 24, 1024, 576);
+        };
+        std::vector<uint8_t> first;
+        ASSERT_TRUE(eventually([&] { return drawn(first = panel()); })) << "the panel was never drawn";
+        ASSERT_TRUE(eventually([&] { return panel() != first; })) << "the meters never moved";
         gui.signal(signalNumber);
-        ASSERT_EQ(gui.waitForExit(10.0), 0) << contents(".gui-err");
+        ASSERT_EQ(gui.waitForExit(120.0), 0) << contents(".gui-err");
         const ToolResult saved = run({"params", "--state", state});
         ASSERT_EQ(saved.exitCode, 0) << saved.err;
         EXPECT_EQ(parameterTable(saved.out).at("DRa1")[3], "4:1");
@@ -216,10 +259,12 @@ TEST_F(GuiWindow, ALostDisplayIsSaidAndEndsWithAFailure) {
     PrivateXServer server;
     ASSERT_FALSE(server.display().empty()) << "no X server of the test's own could be started";
     GuiProcess gui(folder().path(), {"--set", "DRa1=4:1", "--save-state", "s.aupreset"}, server.display());
-    ASSERT_FALSE(findWindow("Velmoran Mastering Compressor", 20.0, server.display()).empty())
-        << contents(".gui-err");
+    ASSERT_TRUE(eventually([&] {
+        return contents(".gui-out").find("the panel is open") != std::string::npos &&
+               !visibleWindow("Velmoran Mastering Compressor", server.display()).empty();
+    })) << contents(".gui-err");
     server.stop();
-    ASSERT_EQ(gui.waitForExit(20.0), 1) << contents(".gui-err");
+    ASSERT_EQ(gui.waitForExit(120.0), 1) << contents(".gui-err");
     EXPECT_NE(contents(".gui-err").find("velmoranmc: the connection to the X display was lost"),
               std::string::npos)
         << contents(".gui-err");

@@ -162,7 +162,8 @@ TEST_F(ToolSurprises, SignalsRemoveTheTemporaryFile) {
         const pid_t tool = startTool(folder().path(), {"render", "long.wav", "out.wav"});
         ASSERT_GT(tool, 0);
         // Wait until the render has begun writing.
-        for (int i = 0; i < 500 && noTemporaryFiles(); ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (noTemporaryFiles() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(noTemporaryFiles()) << "the render never started";
         ::kill(tool, signalNumber);

@@ -93,13 +93,14 @@ bool runGui(const GuiRequest& request, ToolError& error) {
     window.resize(view->frame().size.width, view->frame().size.height);
     view->setFrameObserver(&followViewSize, &window);
     window.show();
-    std::printf("velmoranmc: the panel is open in the window \"%s\"; close it or press Ctrl-C to end\n",
-                session.productName().c_str());
-    std::fflush(stdout);
 
     bool played = true;
     {
         StopSignals signals;
+        // Said once Ctrl-C is handled: whoever waits for this line may stop the window with a signal.
+        std::printf("velmoranmc: the panel is open in the window \"%s\"; close it or press Ctrl-C to end\n",
+                    session.productName().c_str());
+        std::fflush(stdout);
         std::optional<RealTimePacer> pacer;
         if (session.player() != nullptr) pacer.emplace(*session.player());
         while (stopRequested == 0 && window.handleEvents()) {

@@ -1,5 +1,7 @@
 #include "corefoundation/CFTestHelpers.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 CFStringRef makeString(const char* text) {
@@ -17,4 +19,15 @@ std::string toStdString(CFTypeRef value) {
                             kCFStringEncodingUTF8))
         return "<unconvertible>";
     return buffer.data();
+}
+
+bool runLoopUntil(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        // A loop with nothing in it returns at once: yield the core meanwhile.
+        if (CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false) == kCFRunLoopRunFinished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "sdk/corefoundation/CoreFoundation.h"
@@ -24,3 +25,7 @@ private:
 CFStringRef makeString(const char* text);
 // The text of a string; "<null>" for null, "<not a string>" for another type.
 std::string toStdString(CFTypeRef value);
+
+// Runs this thread's run loop until `done` answers true; false when it still did not after `seconds`.
+// Tests wait for what they need this way: a busy machine only makes them slower.
+bool runLoopUntil(const std::function<bool()>& done, double seconds = 120.0);

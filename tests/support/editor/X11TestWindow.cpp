@@ -1,5 +1,6 @@
 #include "editor/X11TestWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <spawn.h>
@@ -63,4 +64,67 @@ bool runXdotool(const std::vector<std::string>& arguments) {
     }
     pumpMainRunLoop(0.05);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace {
+
+bool viewableBelow(xcb_connection_t* connection, uint32_t window, int depth) {
+    auto* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (attributes == nullptr) return false;
+    const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (!viewable) return false;
+    if (depth <= 0) return true;
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (tree == nullptr) return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    bool found = false;
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+        found = viewableBelow(connection, children[i], depth - 1);
+    std::free(tree);
+    return found;
+}
+
+} // namespace
+
+xcb_connection_t* queryConnection() {
+    static xcb_connection_t* connection = nullptr;
+    if (connection != nullptr && xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        connection = nullptr;
+    }
+    if (connection == nullptr) connection = xcb_connect(nullptr, nullptr);
+    return xcb_connection_has_error(connection) == 0 ? connection : nullptr;
+}
+
+bool windowViewable(uint32_t window, int depth) {
+    xcb_connection_t* connection = queryConnection();
+    return connection != nullptr && viewableBelow(connection, window, depth);
+}
+
+std::vector<uint8_t> windowPixels(uint32_t window, int x, int y, int width, int height) {
+    std::vector<uint8_t> pixels;
+    xcb_connection_t* connection = queryConnection();
+    auto* geometry = connection != nullptr
+                         ? xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr)
+                         : nullptr;
+    const bool known = geometry != nullptr;
+    if (known) {
+        // Clipped to the window: the server answers nothing for a rectangle that reaches outside.
+        width = std::min(width, geometry->width - x);
+        height = std::min(height, geometry->height - y);
+        std::free(geometry);
+    }
+    if (known && x >= 0 && y >= 0 && width > 0 && height > 0) {
+        const auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                          static_cast<int16_t>(x), static_cast<int16_t>(y),
+                                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u);
+        if (auto* image = xcb_get_image_reply(connection, cookie, nullptr)) {
+            const uint8_t* data = xcb_get_image_data(image);
+            pixels.assign(data, data + xcb_get_image_data_length(image));
+            std::free(image);
+        }
+    }
+    return pixels;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "corefoundation/CFTestHelpers.h"
+
 // A top-level X11 window for window tests, and a way to drive the mouse with xdotool while the
 // main run loop keeps the editor alive.
 class X11TestWindow {
@@ -29,3 +31,13 @@ std::string windowTestsUnavailable();
 void pumpMainRunLoop(double seconds);
 // Runs xdotool with the arguments, pumping the main run loop until it exits; true on success.
 bool runXdotool(const std::vector<std::string>& arguments);
+// The test's own connection to the X server for questions about windows, opened once (a connection
+// per question would fill the server's client table while it is slow to clean up); null when none
+// can be opened.
+struct xcb_connection_t* queryConnection();
+// Whether the window is viewable (it and its ancestors mapped) with a chain of `depth` viewable
+// descendants below it, as the X server answers queryConnection().
+bool windowViewable(uint32_t window, int depth = 0);
+// The window's pixels in the rectangle (its own coordinates, clipped to the window); empty when
+// the server gives none.
+std::vector<uint8_t> windowPixels(uint32_t window, int x, int y, int width, int height);
