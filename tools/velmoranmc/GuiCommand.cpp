@@ -103,8 +103,11 @@ bool runGui(const GuiRequest& request, ToolError& error) {
         std::fflush(stdout);
         std::optional<RealTimePacer> pacer;
         if (session.player() != nullptr) pacer.emplace(*session.player());
+        // The run loop wakes for the panel's timers and window events by itself; between them the
+        // loop sleeps long enough to cost nothing while nothing moves, and short enough that the
+        // file keeps pace and a signal or a closed window ends it at once.
         while (stopRequested == 0 && window.handleEvents()) {
-            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.005, false);
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
             if (pacer && !pacer->renderDue(error)) {
                 played = false;
                 break;
