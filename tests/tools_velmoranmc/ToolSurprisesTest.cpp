@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -21,6 +22,27 @@ protected:
         for (const std::string& name : folder().entries(below))
             if (name.find(".velmoranmc-") != std::string::npos) return false;
         return true;
+    }
+    // Waits until `process` has begun writing its temporary file below `below`, then stops it there
+    // (SIGSTOP), so that a signal sent next finds it writing however fast the render is. False when
+    // nothing was written within a generous bound, or the render ended before it could be stopped.
+    bool stoppedWhileWriting(pid_t process, const std::string& below = {}) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (noTemporaryFiles(below)) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (::kill(process, SIGSTOP) != 0) return false;
+        // Stopped once its state in /proc says so.
+        const std::string statPath = "/proc/" + std::to_string(process) + "/stat";
+        for (;;) {
+            std::ifstream stat(statPath);
+            std::string pid, name, state;
+            if (!(stat >> pid >> name >> state)) return false;
+            if (state == "T") break;
+            std::this_thread::yield();
+        }
+        return !noTemporaryFiles(below);
     }
     // The "in" or "out" row of the summary: its peak column, e.g. "+2.1".
     static std::string peakOf(const std::string& out, const char* row) {
@@ -161,12 +183,10 @@ TEST_F(ToolSurprises, SignalsRemoveTheTemporaryFile) {
         SCOPED_TRACE(strsignal(signalNumber));
         const pid_t tool = startTool(folder().path(), {"render", "long.wav", "out.wav"});
         ASSERT_GT(tool, 0);
-        // Wait until the render has begun writing.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (noTemporaryFiles() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_FALSE(noTemporaryFiles()) << "the render never started";
+        ASSERT_TRUE(stoppedWhileWriting(tool)) << "the render was not caught writing";
+        // Delivered when the tool goes on.
         ::kill(tool, signalNumber);
+        ::kill(tool, SIGCONT);
         int status = 0;
         ASSERT_EQ(::waitpid(tool, &status, 0), tool);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
@@ -180,14 +200,16 @@ TEST_F(ToolSurprises, ABatchRemovesTheTemporaryFileOfAChildThatCrashed) {
     ASSERT_TRUE(writeAudio(path("long.wav"), makeProgramme(2, 120.0)));
     const pid_t tool = startTool(folder().path(), {"render", "long.wav", "--out-dir", "out", "-j", "1"});
     ASSERT_GT(tool, 0);
-    for (int i = 0; i < 1000 && noTemporaryFiles("out"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(noTemporaryFiles("out")) << "the render never started";
-    // The render runs in the tool's only child.
-    std::ifstream childrenList("/proc/" + std::to_string(tool) + "/task/" + std::to_string(tool) +
-                               "/children");
+    // The render runs in the tool's only child, which exists before anything is written.
     pid_t child = 0;
-    ASSERT_TRUE(childrenList >> child) << "no child of the tool";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (child == 0 && std::chrono::steady_clock::now() < end) {
+        std::ifstream childrenList("/proc/" + std::to_string(tool) + "/task/" + std::to_string(tool) +
+                                   "/children");
+        if (!(childrenList >> child)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(child, 0) << "no child of the tool";
+    ASSERT_TRUE(stoppedWhileWriting(child, "out")) << "the render was not caught writing";
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(tool, &status, 0), tool);
