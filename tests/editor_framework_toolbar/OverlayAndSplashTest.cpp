@@ -26,21 +26,42 @@ CTQMidiControllerAssignmentOverlay* overlayOf(TQEditorBase& editor) {
     return dynamic_cast<CTQMidiControllerAssignmentOverlay*>(editor.overlay());
 }
 
+// What the overlay tests share: an effect that takes MIDI controllers, and an editor of the given
+// width, opened headless, with a knob for parameter 2. The toolbar comes with buildToolbar, after
+// any further controls.
+struct OverlayRig {
+    OverlayRig(double width, const CRect& knobRect) : editor(&effect, width) {
+        effect.features = 0x200;
+        editor.setHost(&host);
+        opened = editor.open(nullptr);
+        if (!opened) return;
+        knob = new CTQAnimKnob(knobRect, &editor, 2, 31, emptyImage());
+        editor.addControl(editor.getFrame(), knob);
+    }
+    // The bar with its learn button at `learnButton` (-1: none); the overlay it made.
+    CTQMidiControllerAssignmentOverlay* buildToolbar(int32_t learnButton = 3) {
+        editor.buildToolbar(editor.getFrame(), learnButton, -1, -1, -1, nullptr, nullptr);
+        return overlayOf(editor);
+    }
+
+    EditorTestEffect effect;
+    RecordingEditorHost host{&effect};
+    ToolbarEditor editor;
+    bool opened = false;
+    CTQAnimKnob* knob = nullptr;
+};
+
 } // namespace
 
 TEST(AssignmentOverlay, ShowsTheControllerAndRemovesOnlyThatAssignment) {
-    EditorTestEffect effect;
-    effect.features = 0x200;
-    RecordingEditorHost host(&effect);
-    ToolbarEditor editor(&effect, 400);
-    editor.setHost(&host);
-    ASSERT_TRUE(editor.open(nullptr));
-    auto* knob = new CTQAnimKnob(CRect(150, 60, 200, 110), &editor, 2, 31, emptyImage());
+    OverlayRig rig(400, CRect(150, 60, 200, 110));
+    ASSERT_TRUE(rig.opened);
+    EditorTestEffect& effect = rig.effect;
+    ToolbarEditor& editor = rig.editor;
+    CTQAnimKnob* knob = rig.knob;
     auto* other = new CTQAnimKnob(CRect(250, 60, 300, 110), &editor, 4, 31, emptyImage());
-    editor.addControl(editor.getFrame(), knob);
     editor.addControl(editor.getFrame(), other);
-    editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
-    CTQMidiControllerAssignmentOverlay* overlay = overlayOf(editor);
+    CTQMidiControllerAssignmentOverlay* overlay = rig.buildToolbar();
     ASSERT_NE(overlay, nullptr);
     EXPECT_FALSE(overlay->isVisible());
 
@@ -77,16 +98,11 @@ TEST(AssignmentOverlay, ShowsTheControllerAndRemovesOnlyThatAssignment) {
 }
 
 TEST(AssignmentOverlay, ResettingTheAssignmentsShowsTheDefaultsAtOnce) {
-    EditorTestEffect effect;
-    effect.features = 0x200;
-    RecordingEditorHost host(&effect);
-    ToolbarEditor editor(&effect, 400);
-    editor.setHost(&host);
-    ASSERT_TRUE(editor.open(nullptr));
-    auto* knob = new CTQAnimKnob(CRect(150, 60, 200, 110), &editor, 2, 31, emptyImage());
-    editor.addControl(editor.getFrame(), knob);
-    editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
-    CTQMidiControllerAssignmentOverlay* overlay = overlayOf(editor);
+    OverlayRig rig(400, CRect(150, 60, 200, 110));
+    ASSERT_TRUE(rig.opened);
+    EditorTestEffect& effect = rig.effect;
+    ToolbarEditor& editor = rig.editor;
+    CTQMidiControllerAssignmentOverlay* overlay = rig.buildToolbar();
     ASSERT_NE(overlay, nullptr);
     editor.setMidiLearnMode(true);
     effect.beginEdit(2);
@@ -108,16 +124,12 @@ TEST(AssignmentOverlay, ResettingTheAssignmentsShowsTheDefaultsAtOnce) {
 
 // The frame's zoom scales points to pixels; the overlay is placed in points, the same at every scale.
 TEST(AssignmentOverlay, SitsInTheSamePlaceAtEveryScale) {
-    EditorTestEffect effect;
-    effect.features = 0x200;
-    RecordingEditorHost host(&effect);
-    ToolbarEditor editor(&effect, 600);
-    editor.setHost(&host);
-    ASSERT_TRUE(editor.open(nullptr));
-    auto* knob = new CTQAnimKnob(CRect(250, 60, 300, 110), &editor, 2, 31, emptyImage());
-    editor.addControl(editor.getFrame(), knob);
-    editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
-    CTQMidiControllerAssignmentOverlay* overlay = overlayOf(editor);
+    OverlayRig rig(600, CRect(250, 60, 300, 110));
+    ASSERT_TRUE(rig.opened);
+    EditorTestEffect& effect = rig.effect;
+    ToolbarEditor& editor = rig.editor;
+    CTQAnimKnob* knob = rig.knob;
+    CTQMidiControllerAssignmentOverlay* overlay = rig.buildToolbar();
     ASSERT_NE(overlay, nullptr);
     effect.handleControlChange(7, 0.5f); // two rows: 48 points high
     effect.beginEdit(2);
@@ -136,16 +148,11 @@ TEST(AssignmentOverlay, SitsInTheSamePlaceAtEveryScale) {
 }
 
 TEST(AssignmentOverlay, NearTheTopItStaysClearOfTheToolbar) {
-    EditorTestEffect effect;
-    effect.features = 0x200;
-    RecordingEditorHost host(&effect);
-    ToolbarEditor editor(&effect, 400);
-    editor.setHost(&host);
-    ASSERT_TRUE(editor.open(nullptr));
-    auto* knob = new CTQAnimKnob(CRect(0, 0, 40, 30), &editor, 2, 31, emptyImage());
-    editor.addControl(editor.getFrame(), knob);
-    editor.buildToolbar(editor.getFrame(), -1, -1, -1, -1, nullptr, nullptr);
-    CTQMidiControllerAssignmentOverlay* overlay = overlayOf(editor);
+    OverlayRig rig(400, CRect(0, 0, 40, 30));
+    ASSERT_TRUE(rig.opened);
+    ToolbarEditor& editor = rig.editor;
+    CTQAnimKnob* knob = rig.knob;
+    CTQMidiControllerAssignmentOverlay* overlay = rig.buildToolbar(-1);
     ASSERT_NE(overlay, nullptr);
     overlay->setTarget(knob);
     const CRect placed = overlay->getViewSize();
@@ -192,15 +199,11 @@ TEST(VersionSplash, MovesDownWithItsClickAreaOpensModallyAndClosesOnAClickOutsid
 TEST(AssignmentOverlay, DrawsHeadlessAtEveryScale) {
     const char* path = std::getenv("VMC_PANEL_PICTURE");
     if (path == nullptr) GTEST_SKIP() << "VMC_PANEL_PICTURE not set";
-    EditorTestEffect effect;
-    effect.features = 0x200;
-    RecordingEditorHost host(&effect);
-    ToolbarEditor editor(&effect, 600);
-    editor.setHost(&host);
-    ASSERT_TRUE(editor.open(nullptr));
-    auto* knob = new CTQAnimKnob(CRect(250, 60, 300, 110), &editor, 2, 31, emptyImage());
-    editor.addControl(editor.getFrame(), knob);
-    editor.buildToolbar(editor.getFrame(), 3, -1, -1, -1, nullptr, nullptr);
+    OverlayRig rig(600, CRect(250, 60, 300, 110));
+    ASSERT_TRUE(rig.opened);
+    EditorTestEffect& effect = rig.effect;
+    ToolbarEditor& editor = rig.editor;
+    rig.buildToolbar();
     editor.setMidiLearnMode(true);
     effect.beginEdit(2);
     effect.handleControlChange(7, 0.5f);
