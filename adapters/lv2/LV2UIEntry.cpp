@@ -16,13 +16,13 @@ LV2UI* uiOf(LV2UI_Handle handle) {
     return static_cast<LV2UI*>(handle);
 }
 
-LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char* bundlePath,
-                         LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
-                         const LV2_Feature* const* features) {
+LV2UI_Handle instantiateUI(const LV2UI_Descriptor*, const char*, const char* bundlePath,
+                           LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                           const LV2_Feature* const* features) {
     return LV2UI::create(bundlePath, write, controller, widget, features);
 }
 
-void cleanup(LV2UI_Handle handle) {
+void cleanupUI(LV2UI_Handle handle) {
     delete uiOf(handle);
 }
 
@@ -30,12 +30,12 @@ void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t forma
     uiOf(handle)->portEvent(port, size, format, buffer);
 }
 
-int idle(LV2UI_Handle handle) {
+int idleUI(LV2UI_Handle handle) {
     return uiOf(handle)->idle();
 }
 
-const void* extensionData(const char* uri) {
-    static const LV2UI_Idle_Interface idleInterface{idle};
+const void* uiExtensionData(const char* uri) {
+    static const LV2UI_Idle_Interface idleInterface{idleUI};
     if (uri != nullptr && std::strcmp(uri, LV2_UI__idleInterface) == 0) return &idleInterface;
     return nullptr;
 }
@@ -51,7 +51,8 @@ const std::string& uiURI() {
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
-    static const LV2UI_Descriptor descriptor{uiURI().c_str(), instantiate, cleanup, portEvent, extensionData};
+    static const LV2UI_Descriptor descriptor{uiURI().c_str(), instantiateUI, cleanupUI, portEvent,
+                                             uiExtensionData};
     if (index != 0 || descriptor.URI[0] == '\0') return nullptr;
     return &descriptor;
 }

@@ -21,7 +21,6 @@
 using namespace VSTGUI;
 
 namespace {
-constexpr CCoord kBarHeight = 24;
 
 std::string resourceFolderOf(TQEffectInterface* effect) {
     char path[2048] = {};

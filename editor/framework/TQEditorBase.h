@@ -110,6 +110,8 @@ public:
     VSTGUI::CRect editorRect() const { return rect_; }
 
 protected:
+    // The toolbar's and the information bar's height in points.
+    static constexpr VSTGUI::CCoord kBarHeight = 24;
     // Opens a frame of the given size as this editor's frame; into the parent X11 window when
     // one is given, else as a headless frame for drawing.
     bool openFrame(void* parentView, const VSTGUI::CRect& size);

@@ -27,7 +27,6 @@ using TQEditorHelpers::CTQPluginToolbarContainer;
 using TQEditorHelpers::isParameterTag;
 
 namespace {
-constexpr CCoord kBarHeight = 24;
 constexpr uint32_t kFlagApplyStoredScale = 0x08;
 } // namespace
 

@@ -1,20 +1,10 @@
 #include <atomic>
 
+#include "framework/effect/TQControllerMapEntry.h"
 #include "framework/effect/TQEffectBase.h"
 #include "framework/effect/TQHostInterface.h"
 
-namespace {
-
-// The map is written from the editor and the render thread without a lock; whichever write lands last
-// wins. Relaxed atomic access keeps each entry a plain word while making that race well defined.
-int32_t loadEntry(int32_t& entry) {
-    return std::atomic_ref<int32_t>(entry).load(std::memory_order_relaxed);
-}
-void storeEntry(int32_t& entry, int32_t value) {
-    std::atomic_ref<int32_t>(entry).store(value, std::memory_order_relaxed);
-}
-
-} // namespace
+namespace {} // namespace
 
 void TQEffectBase::handleMidiEvent(const TQMidiEvent& event) {
     lastMidiEvent_ = event;
@@ -27,10 +17,10 @@ void TQEffectBase::handleControlChange(int32_t controller, float value) {
     const int32_t target = getLearnTarget();
     if (isMidiLearn() && isValidIndex(target)) {
         for (int32_t& entry : controllerMap_)
-            if (loadEntry(entry) == target) storeEntry(entry, -1);
-        storeEntry(controllerMap_[controller], target);
+            if (TQControllerMapEntry::load(entry) == target) TQControllerMapEntry::store(entry, -1);
+        TQControllerMapEntry::store(controllerMap_[controller], target);
     }
-    const int32_t mapped = loadEntry(controllerMap_[controller]);
+    const int32_t mapped = TQControllerMapEntry::load(controllerMap_[controller]);
     if (isValidIndex(mapped)) automateFromController(mapped, value);
 }
 
@@ -54,9 +44,9 @@ bool TQEffectBase::filterChannelModeMessage(int32_t controller, float value) {
 void TQEffectBase::resetControllerMap(int32_t controller) {
     if (controller == -1) {
         for (int32_t c = 0; c < kNumControllers; ++c)
-            storeEntry(controllerMap_[c], getDefaultMappedParameter(c));
+            TQControllerMapEntry::store(controllerMap_[c], getDefaultMappedParameter(c));
     } else if (controller >= 0 && controller < kNumControllers) {
-        storeEntry(controllerMap_[controller], getDefaultMappedParameter(controller));
+        TQControllerMapEntry::store(controllerMap_[controller], getDefaultMappedParameter(controller));
     }
 }
 
@@ -69,10 +59,10 @@ bool TQEffectBase::assignLearnedParameter(int32_t controller) {
     const int32_t target = getLearnTarget();
     if (!isMidiLearn() || !isValidIndex(target) || controller < 0 || controller >= kNumControllers)
         return false;
-    if (loadEntry(controllerMap_[controller]) == target) return false;
+    if (TQControllerMapEntry::load(controllerMap_[controller]) == target) return false;
     for (int32_t& entry : controllerMap_)
-        if (loadEntry(entry) == target) storeEntry(entry, -1);
-    storeEntry(controllerMap_[controller], target);
+        if (TQControllerMapEntry::load(entry) == target) TQControllerMapEntry::store(entry, -1);
+    TQControllerMapEntry::store(controllerMap_[controller], target);
     return true;
 }
 
@@ -81,12 +71,14 @@ void TQEffectBase::requestAllNotesOff() {
 }
 
 int32_t TQEffectBase::getMappedParameter(int32_t controller) {
-    return controller >= 0 && controller < kNumControllers ? loadEntry(controllerMap_[controller]) : -1;
+    return controller >= 0 && controller < kNumControllers
+               ? TQControllerMapEntry::load(controllerMap_[controller])
+               : -1;
 }
 
 int32_t TQEffectBase::findControllerForParameter(int32_t index) {
     for (int32_t c = 0; c < kNumControllers; ++c)
-        if (loadEntry(controllerMap_[c]) == index) return c;
+        if (TQControllerMapEntry::load(controllerMap_[c]) == index) return c;
     return -1;
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/effect/TQControllerMapEntry.h"
 #include "framework/effect/TQEffectBase.h"
 #include "framework/xml/TQXMLEscape.h"
 #include "framework/xml/TQXMLNode.h"
@@ -13,14 +14,6 @@
 namespace {
 
 constexpr char kRootElement[] = "TQMidiControllerMapping";
-
-// Map entries are shared with the render thread; relaxed atomic access keeps them plain words.
-int32_t loadEntry(int32_t& entry) {
-    return std::atomic_ref<int32_t>(entry).load(std::memory_order_relaxed);
-}
-void storeEntry(int32_t& entry, int32_t value) {
-    std::atomic_ref<int32_t>(entry).store(value, std::memory_order_relaxed);
-}
 
 // The identifier's four characters; false when one of them cannot stand in the text.
 bool identifierText(int32_t id, std::string& out) {
@@ -47,7 +40,7 @@ int32_t TQEffectBase::saveMidiMapping(char* buffer, int32_t size) {
     int32_t map[kNumControllers];
     bool empty = true;
     for (int32_t c = 0; c < kNumControllers; ++c) {
-        map[c] = loadEntry(controllerMap_[c]);
+        map[c] = TQControllerMapEntry::load(controllerMap_[c]);
         if (map[c] != -1) empty = false;
     }
     if (empty) return -1;
@@ -119,6 +112,6 @@ bool TQEffectBase::loadMidiMapping(const char* xml) {
         if (isValidIndex(index)) scratch[controller] = index;
     }
     for (int32_t c = 0; c < kNumControllers; ++c)
-        storeEntry(controllerMap_[c], scratch[c]);
+        TQControllerMapEntry::store(controllerMap_[c], scratch[c]);
     return true;
 }

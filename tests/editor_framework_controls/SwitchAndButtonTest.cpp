@@ -13,7 +13,7 @@ using EditorEvents::MouseButton;
 
 namespace {
 
-constexpr int32_t kContinuous = 4;
+constexpr int32_t kSliderParameter = 4; // a continuous parameter
 
 using SwitchTest = ControlTest;
 
@@ -21,7 +21,7 @@ using SwitchTest = ControlTest;
 
 TEST_F(SwitchTest, ThreePositionsWithHalfTravelReachTheEndsInTheMiddleHalf) {
     auto strip = owned(makeSwitchStrip(3, 20, 40));
-    auto* slider = add(new CTQAnimSlider(CRect(20, 20, 40, 60), editor.get(), kContinuous, 3, strip));
+    auto* slider = add(new CTQAnimSlider(CRect(20, 20, 40, 60), editor.get(), kSliderParameter, 3, strip));
     slider->setTravelFraction(0.5f);
     struct Case {
         double y; // from the top of the frame
@@ -37,9 +37,9 @@ TEST_F(SwitchTest, ThreePositionsWithHalfTravelReachTheEndsInTheMiddleHalf) {
 }
 
 TEST_F(SwitchTest, FineMovesAQuarterOfTheDistanceFromTheAnchor) {
-    effect.setParameter(kContinuous, 0.5f, true);
+    effect.setParameter(kSliderParameter, 0.5f, true);
     auto strip = owned(makeSwitchStrip(24, 20, 40));
-    auto* slider = add(new CTQAnimSlider(CRect(20, 20, 40, 60), editor.get(), kContinuous, 24, strip));
+    auto* slider = add(new CTQAnimSlider(CRect(20, 20, 40, 60), editor.get(), kSliderParameter, 24, strip));
     const double travel = 40;
 
     EditorEvents::mouseDown(frame(), CPoint(30, 40), MouseButton::Left, fineKey());
@@ -62,10 +62,10 @@ TEST_F(SwitchTest, FineMovesAQuarterOfTheDistanceFromTheAnchor) {
 
 TEST_F(SwitchTest, OnOffButtonsToggleOrCycleOneEditAClick) {
     auto twoFrames = owned(makeButtonBitmap(20, 20));
-    auto* toggle = add(new CTQOnOffButton(CRect(20, 20, 40, 30), editor.get(), kContinuous, twoFrames));
+    auto* toggle = add(new CTQOnOffButton(CRect(20, 20, 40, 30), editor.get(), kSliderParameter, twoFrames));
     for (float expected : {1.0f, 0.0f, 1.0f}) {
         EditorEvents::click(frame(), centreOf(toggle));
-        EXPECT_FLOAT_EQ(effect.getParameter(kContinuous), expected);
+        EXPECT_FLOAT_EQ(effect.getParameter(kSliderParameter), expected);
     }
     // The reset modifier is no reset on a button: it toggles as well.
     EditorEvents::click(frame(), centreOf(toggle), MouseButton::Left, resetKey());
@@ -101,30 +101,32 @@ TEST_F(SwitchTest, GridButtonsPickTheirCellAsRadioOrMask) {
     auto bitmap = owned(makeButtonBitmap(10, 20));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        effect.setParameter(kContinuous, 0.0f, true);
+        effect.setParameter(kSliderParameter, 0.0f, true);
         const CRect size(20, 20, 20 + 20.0 * c.columns, 20 + 20.0 * c.rows);
-        auto* grid = add(new CTQMultiOnOffButton(size, editor.get(), kContinuous, bitmap, c.columns, c.rows,
-                                                 c.mode, c.reversed));
+        auto* grid = add(new CTQMultiOnOffButton(size, editor.get(), kSliderParameter, bitmap, c.columns,
+                                                 c.rows, c.mode, c.reversed));
         for (const CPoint& cell : c.clicks)
             EditorEvents::click(frame(), CPoint(size.left + 20 * cell.x + 10, size.top + 20 * cell.y + 10));
-        EXPECT_NEAR(effect.getParameter(kContinuous), c.value, 1e-6);
+        EXPECT_NEAR(effect.getParameter(kSliderParameter), c.value, 1e-6);
         grid->setVisible(false);
     }
 }
 
 TEST_F(SwitchTest, BankButtonsSelectTheirBankAndOneBankIsDefined) {
     auto strip = owned(makeButtonBitmap(60, 20));
-    auto* banks = add(new CTQToolbarBankButtons(CRect(20, 20, 80, 30), editor.get(), kContinuous, strip, 3));
+    auto* banks =
+        add(new CTQToolbarBankButtons(CRect(20, 20, 80, 30), editor.get(), kSliderParameter, strip, 3));
     EXPECT_DOUBLE_EQ(banks->cellWidth(), 20.0);
     EditorEvents::click(frame(), CPoint(75, 25));
-    EXPECT_FLOAT_EQ(effect.getParameter(kContinuous), 1.0f);
+    EXPECT_FLOAT_EQ(effect.getParameter(kSliderParameter), 1.0f);
     EXPECT_EQ(banks->selectedIndex(), 2);
     banks->setVisible(false);
 
     auto single = owned(makeButtonBitmap(20, 20));
-    auto* one = add(new CTQToolbarBankButtons(CRect(20, 40, 40, 50), editor.get(), kContinuous, single, 1));
+    auto* one =
+        add(new CTQToolbarBankButtons(CRect(20, 40, 40, 50), editor.get(), kSliderParameter, single, 1));
     EditorEvents::click(frame(), CPoint(30, 45));
-    EXPECT_FLOAT_EQ(effect.getParameter(kContinuous), 0.0f);
+    EXPECT_FLOAT_EQ(effect.getParameter(kSliderParameter), 0.0f);
     EXPECT_EQ(one->selectedIndex(), 0);
 }
 

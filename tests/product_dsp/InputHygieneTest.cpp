@@ -18,7 +18,7 @@ namespace L = VelmoranMC::Layout;
 
 namespace {
 
-constexpr float kFs = 48000.0f;
+constexpr float kHygieneRate = 48000.0f;
 constexpr int32_t kBlock = 512;
 constexpr int kFrames = 8 * kBlock;
 constexpr int kBurst = 3 * kBlock + 100; // inside the fourth host block
@@ -35,7 +35,7 @@ struct Setting {
 };
 
 Channels renderWith(const Setting& setting, const Channels& main, const Channels& key) {
-    EffectRig rig(2, kFs, kBlock);
+    EffectRig rig(2, kHygieneRate, kBlock);
     if (setting.preset != nullptr) {
         EXPECT_TRUE(rig.loadFactoryPreset(setting.preset)) << setting.preset;
     }
@@ -57,7 +57,7 @@ constexpr Setting kSettings[] = {
 // same input with those samples zeroed, bit for bit.
 TEST(InputHygiene, NonFiniteSamplesReadAsZero) {
     const float inf = std::numeric_limits<float>::infinity();
-    const Channels main = {noise(0.7, kFrames, 1), sine(220.0, 0.7, kFs, kFrames)};
+    const Channels main = {noise(0.7, kFrames, 1), sine(220.0, 0.7, kHygieneRate, kFrames)};
     const Channels key = {noise(0.5, kFrames, 2), noise(0.5, kFrames, 3)};
     for (const Setting& setting : kSettings) {
         for (const float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
@@ -86,7 +86,7 @@ TEST(InputHygiene, NonFiniteSamplesReadAsZero) {
 // A finite but absurd burst: every output sample stays finite, and a block later the output is
 // back at the level of the clean signal.
 TEST(InputHygiene, HugeFiniteBurstsStayFiniteAndPass) {
-    const Channels main = {noise(0.7, kFrames, 4), sine(220.0, 0.7, kFs, kFrames)};
+    const Channels main = {noise(0.7, kFrames, 4), sine(220.0, 0.7, kHygieneRate, kFrames)};
     const Channels key = {noise(0.5, kFrames, 5), noise(0.5, kFrames, 6)};
     for (const Setting& setting : kSettings) {
         for (const bool inKey : {false, true}) {
@@ -112,10 +112,10 @@ TEST(InputHygiene, EveryPresetAtTheLowestAndHighestRate) {
     const int32_t frames = 16 * kBlock;
     const Channels main = {noise(1.0, frames, 11), noise(1.0, frames, 12)};
     const Channels key = {noise(1.0, frames, 13), noise(1.0, frames, 14)};
-    EffectRig names(2, kFs, kBlock);
+    EffectRig names(2, kHygieneRate, kBlock);
     for (const std::string& preset : names.factoryPresetNames()) {
         double reference = 0.0;
-        for (const float rate : {kFs, 8000.0f, 768000.0f}) {
+        for (const float rate : {kHygieneRate, 8000.0f, 768000.0f}) {
             SCOPED_TRACE(preset + " at " + std::to_string(rate));
             EffectRig rig(2, rate, kBlock);
             ASSERT_TRUE(rig.loadFactoryPreset(preset));
@@ -123,7 +123,7 @@ TEST(InputHygiene, EveryPresetAtTheLowestAndHighestRate) {
             const Channels out = rig.render(main, key, {kBlock});
             const double loudest = std::max(peak(out[0]), peak(out[1]));
             EXPECT_TRUE(allFinite(out[0]) && allFinite(out[1]));
-            if (rate == kFs)
+            if (rate == kHygieneRate)
                 reference = loudest;
             else
                 EXPECT_LT(loudest, 2.0 * reference);

@@ -11,13 +11,13 @@ namespace {
 
 using namespace plot;
 
-constexpr int kWidth = 1600;
-constexpr int kHeight = 900;
+constexpr int kTraceWidth = 1600;
+constexpr int kTraceHeight = 900;
 constexpr double kLowestFloor = -60.0;
 constexpr double kHighestFloor = -24.0;
 constexpr double kLevelCeiling = 6.0;
 
-double decibels(double linear) {
+double traceDecibels(double linear) {
     return linear > 1e-9 ? 20.0 * std::log10(linear) : -180.0;
 }
 
@@ -52,7 +52,7 @@ double levelFloor(const std::vector<TraceColumn>& columns, uint32_t inputChannel
     std::vector<double> levels;
     for (const TraceColumn& column : columns)
         for (const double rms : {column.inputRMS(inputChannels), column.outputRMS(outputChannels)})
-            if (rms > 1e-5) levels.push_back(decibels(rms));
+            if (rms > 1e-5) levels.push_back(traceDecibels(rms));
     if (levels.empty()) return kLowestFloor;
     const auto quiet = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 50);
     std::nth_element(levels.begin(), quiet, levels.end());
@@ -224,7 +224,7 @@ std::vector<TraceColumn> RenderTrace::columns() const {
 
 bool writeRenderPlot(const std::string& path, const RenderTrace& trace, const std::string& title,
                      ToolError& error) {
-    Canvas canvas(kWidth, kHeight);
+    Canvas canvas(kTraceWidth, kTraceHeight);
     const std::vector<TraceColumn> columns = trace.columns();
     const double rate = trace.sampleRate();
     const double duration = static_cast<double>(trace.totalFrames()) / rate;
@@ -245,7 +245,9 @@ bool writeRenderPlot(const std::string& path, const RenderTrace& trace, const st
     for (Series* s : {&inputPeak, &inputRMS, &outputPeak, &outputRMS, &optical, &discrete})
         s->times = times;
     double deepest = 0;
-    const auto level = [floor](double linear) { return std::clamp(decibels(linear), floor, kLevelCeiling); };
+    const auto level = [floor](double linear) {
+        return std::clamp(traceDecibels(linear), floor, kLevelCeiling);
+    };
     for (const TraceColumn& column : columns) {
         inputPeak.values.push_back(level(column.inputPeak));
         inputRMS.values.push_back(level(column.inputRMS(trace.inputChannels())));
@@ -275,8 +277,8 @@ bool writeRenderPlot(const std::string& path, const RenderTrace& trace, const st
     const std::vector<double> timeTicks = niceTicks(0, xMax, 12, timeSteps);
     const TickFormat timeFormat = minutes ? TickFormat::MinutesSeconds : TickFormat::Seconds;
 
-    Panel levels{100, 130, kWidth - 140.0, 430, 0, xMax, floor, kLevelCeiling};
-    Panel reduction{100, 620, kWidth - 140.0, 200, 0, xMax, -range, 0};
+    Panel levels{100, 130, kTraceWidth - 140.0, 430, 0, xMax, floor, kLevelCeiling};
+    Panel reduction{100, 620, kTraceWidth - 140.0, 200, 0, xMax, -range, 0};
 
     canvas.panel(levels, timeTicks, timeFormat, "", niceTicks(floor, kLevelCeiling, 11, {3, 6, 12}),
                  "level (dBFS)", 0.0);

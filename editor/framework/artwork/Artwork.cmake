@@ -46,3 +46,5 @@ add_custom_command(OUTPUT ${vmc_artwork_dir}/TQEmbeddedImageData.cpp
 target_sources(vmc_editor_framework PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TQEmbeddedImages.cpp
     ${vmc_artwork_dir}/TQEmbeddedImageData.cpp)
+# Written during the build; a batch that includes it would wait for the icons to be drawn.
+set_source_files_properties(${vmc_artwork_dir}/TQEmbeddedImageData.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -8,7 +8,6 @@
 namespace TQArtwork {
 namespace {
 
-constexpr double pi = std::numbers::pi;
 constexpr double kLetterSize = 11;
 constexpr double kWordSize = 8.5;
 constexpr double kWordTracking = 0.9;
@@ -87,13 +86,13 @@ void clipboard(cairo_t* cairo, double width, double height, const FrameLook& loo
 // A nearly full circle running anticlockwise, its head at the top pointing back.
 void circularArrow(cairo_t* cairo, double width, double height, const FrameLook& look) {
     const double x = width / 2, y = height / 2, radius = 6.0;
-    const double end = -100 * pi / 180, start = end + 290 * pi / 180;
+    const double end = -100 * kPi / 180, start = end + 290 * kPi / 180;
     useStroke(cairo, look.ink);
     cairo_new_path(cairo);
     cairo_arc_negative(cairo, x, y, radius, start, end);
     cairo_stroke(cairo);
     const double tipX = x + radius * std::cos(end), tipY = y + radius * std::sin(end);
-    arrowHead(cairo, tipX, tipY, end - pi / 2, 3.75);
+    arrowHead(cairo, tipX, tipY, end - kPi / 2, 3.75);
     cairo_stroke(cairo);
 }
 

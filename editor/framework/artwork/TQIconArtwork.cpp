@@ -1,4 +1,5 @@
 #include "editor/framework/artwork/TQIconArtwork.h"
+#include "editor/framework/artwork/TQIconStyle.h"
 
 #include <numbers>
 
@@ -7,16 +8,6 @@ namespace {
 
 void setColour(cairo_t* cairo, double grey) {
     cairo_set_source_rgb(cairo, grey, grey, grey);
-}
-
-void roundedRectangle(cairo_t* cairo, double left, double top, double right, double bottom, double radius) {
-    const double pi = std::numbers::pi;
-    cairo_new_sub_path(cairo);
-    cairo_arc(cairo, right - radius, top + radius, radius, -pi / 2, 0);
-    cairo_arc(cairo, right - radius, bottom - radius, radius, 0, pi / 2);
-    cairo_arc(cairo, left + radius, bottom - radius, radius, pi / 2, pi);
-    cairo_arc(cairo, left + radius, top + radius, radius, pi, 3 * pi / 2);
-    cairo_close_path(cairo);
 }
 
 constexpr double kTwoCells = 2 * kCell;

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <numbers>
+
 #include "editor/framework/artwork/TQIconArtwork.h"
 
 // The shared look of the framework's toolbar and overlay icons: one palette, one stroke, one way
@@ -12,11 +14,12 @@ struct Rgb {
     int red, green, blue;
 };
 
-inline constexpr Rgb kInk{220, 220, 220};     // a kick button at rest
-inline constexpr Rgb kDim{134, 134, 134};     // a switch that is off, secondary marks
-inline constexpr Rgb kAccent{14, 150, 204};   // pressed and on
-inline constexpr Rgb kBlack{0, 0, 0};         // text on an accent fill
-inline constexpr Rgb kWarning{226, 84, 68};   // destructive actions while pressed
+inline constexpr Rgb kInk{220, 220, 220};   // a kick button at rest
+inline constexpr Rgb kDim{134, 134, 134};   // a switch that is off, secondary marks
+inline constexpr Rgb kAccent{14, 150, 204}; // pressed and on
+inline constexpr Rgb kBlack{0, 0, 0};       // text on an accent fill
+inline constexpr Rgb kWarning{226, 84, 68}; // destructive actions while pressed
+inline constexpr double kPi = std::numbers::pi;
 inline constexpr double kStroke = 1.5;        // 3 pixels at 2x
 inline constexpr double kPressedAlpha = 0.14; // the faint plate behind a pressed button
 

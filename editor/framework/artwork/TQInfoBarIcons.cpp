@@ -8,7 +8,6 @@
 namespace TQArtwork {
 namespace {
 
-constexpr double pi = std::numbers::pi;
 constexpr Rgb kLogoRest{176, 176, 176};
 constexpr Rgb kLogoPressed{236, 236, 236};
 constexpr Rgb kRemoveRest{168, 168, 168}; // the overlay is dark grey, not black: a step lighter than kDim
@@ -18,7 +17,7 @@ constexpr Rgb kRemoveMark{240, 240, 240};
 void logoMark(cairo_t* cairo, double centreX, double centreY) {
     const double radius = 6.0;
     cairo_new_path(cairo);
-    cairo_arc(cairo, centreX, centreY, radius, 42 * pi / 180, 318 * pi / 180);
+    cairo_arc(cairo, centreX, centreY, radius, 42 * kPi / 180, 318 * kPi / 180);
     cairo_stroke(cairo);
     cairo_move_to(cairo, centreX - 2.5, centreY - 3.0);
     cairo_line_to(cairo, centreX + 5.5, centreY);
@@ -41,12 +40,12 @@ void infoSign(cairo_t* cairo, double width, double height, const FrameLook& look
     const double x = crisp(width / 2), y = height / 2;
     useStroke(cairo, look.ink);
     cairo_new_path(cairo);
-    cairo_arc(cairo, x, y, 7, 0, 2 * pi);
+    cairo_arc(cairo, x, y, 7, 0, 2 * kPi);
     cairo_stroke(cairo);
     cairo_move_to(cairo, x, y - 0.75);
     cairo_line_to(cairo, x, y + 3.75);
     cairo_stroke(cairo);
-    cairo_arc(cairo, x, y - 3.75, 1.0, 0, 2 * pi);
+    cairo_arc(cairo, x, y - 3.75, 1.0, 0, 2 * kPi);
     cairo_fill(cairo);
 }
 
@@ -103,12 +102,12 @@ void drawRemoveButton(cairo_t* cairo) {
     const double x = kCell / 2, y = kCell / 2, radius = 7, arm = 2.75;
     useStroke(cairo, kRemoveRest);
     cairo_new_path(cairo);
-    cairo_arc(cairo, x, y, radius, 0, 2 * pi);
+    cairo_arc(cairo, x, y, radius, 0, 2 * kPi);
     cairo_stroke(cairo);
     crossMark(cairo, x, y, arm);
 
     cairo_new_path(cairo);
-    cairo_arc(cairo, x, y + kCell, radius + kStroke / 2, 0, 2 * pi);
+    cairo_arc(cairo, x, y + kCell, radius + kStroke / 2, 0, 2 * kPi);
     setColour(cairo, kWarning);
     cairo_fill(cairo);
     useStroke(cairo, kRemoveMark);

@@ -17,10 +17,6 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-CCoord frameHeightOf(CBitmap* bitmap, int32_t frames, CCoord fallback) {
-    return bitmap != nullptr && frames > 0 ? bitmap->getHeight() / frames : fallback;
-}
-
 double wrapToHalfTurn(double angle) {
     angle = std::fmod(angle, kTwoPi);
     if (angle > std::numbers::pi) angle -= kTwoPi;

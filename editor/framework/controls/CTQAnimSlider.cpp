@@ -15,10 +15,6 @@ namespace {
 
 constexpr double kFineShare = 0.25;
 
-CCoord frameHeightOf(CBitmap* bitmap, int32_t frames, CCoord fallback) {
-    return bitmap != nullptr && frames > 0 ? bitmap->getHeight() / frames : fallback;
-}
-
 } // namespace
 
 CTQAnimSlider::CTQAnimSlider(const CRect& size, IControlListener* controlListener, int32_t controlTag,

@@ -8,13 +8,7 @@
 using namespace VSTGUI;
 
 namespace TQEditorHelpers {
-namespace {
-
-CCoord frameHeightOf(CBitmap* bitmap, int32_t frames, CCoord fallback) {
-    return bitmap != nullptr && frames > 0 ? bitmap->getHeight() / frames : fallback;
-}
-
-} // namespace
+namespace {} // namespace
 
 CTQExtendedMovieBitmap::CTQExtendedMovieBitmap(const CRect& size, IControlListener* controlListener,
                                                int32_t controlTag, int32_t frames, CBitmap* bitmap)

@@ -23,6 +23,11 @@ inline float frameStep(int32_t frames) {
     return frames > 1 ? 1.0f / static_cast<float>(frames - 1) : 0.0f;
 }
 
+// The height of one frame of a filmstrip image, or `fallback` without an image or frames.
+template <typename Bitmap> double frameHeightOf(const Bitmap* bitmap, int32_t frames, double fallback) {
+    return bitmap != nullptr && frames > 0 ? bitmap->getHeight() / frames : fallback;
+}
+
 // The frame that shows a value: the nearest of `frames`.
 inline int32_t frameForValue(double value, int32_t frames) {
     if (frames <= 1) return 0;

@@ -7,6 +7,7 @@
 // Points (1/72 inch) with the origin at the top left; the images hold two pixels per point.
 namespace VelmoranMC::PanelArt {
 
+constexpr double kPi = std::numbers::pi;
 constexpr double kPixelsPerPoint = 2.0;
 constexpr double kPanelCentreX = 512.0;
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "product/editor/artwork/ArtGeometry.h"
 #include "product/editor/artwork/EffectTexts.h"
 #include "product/editor/artwork/Materials.h"
 #include "product/editor/artwork/Painters.h"
@@ -12,7 +13,6 @@ namespace VelmoranMC::PanelArt {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kEarWidth = 40.0;
 
 void engravedLine(cairo_t* cr, Point from, Point to) {

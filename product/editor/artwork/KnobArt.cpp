@@ -2,6 +2,7 @@
 #include <numbers>
 #include <string>
 
+#include "product/editor/artwork/ArtGeometry.h"
 #include "product/editor/artwork/KnobScale.h"
 #include "product/editor/artwork/Materials.h"
 #include "product/editor/artwork/Painters.h"
@@ -10,8 +11,6 @@
 namespace VelmoranMC::PanelArt {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // Left-half knobs take their light from above and the panel's centre (their right), right-half knobs
 // from above and their left, so the mirrored halves look lit by one lamp over the middle.

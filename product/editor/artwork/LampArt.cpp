@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "product/editor/artwork/ArtGeometry.h"
 #include "product/editor/artwork/Materials.h"
 #include "product/editor/artwork/Painters.h"
 #include "product/editor/artwork/PanelLayout.h"
@@ -10,7 +11,6 @@ namespace VelmoranMC::PanelArt {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr Colour kGreen = Colour::rgb(0x3BE07A);
 constexpr Colour kAmber = Colour::rgb(0xFFA928);
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "product/editor/artwork/ArtGeometry.h"
 #include "product/editor/artwork/Materials.h"
 #include "product/editor/artwork/Painters.h"
 #include "product/editor/artwork/PanelLayout.h"
@@ -9,7 +10,6 @@ namespace VelmoranMC::PanelArt {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kOpenDegrees = 100.0; // the shadow's width with no signal
 
 void dialSector(cairo_t* cr, Point c, double inner, double outer, double fromDegrees, double toDegrees) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "product/editor/artwork/ArtGeometry.h"
 #include "product/editor/artwork/Materials.h"
 #include "product/editor/artwork/Painters.h"
 #include "product/editor/artwork/PanelLayout.h"
@@ -8,8 +9,6 @@
 namespace VelmoranMC::PanelArt {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 double lightDegrees(std::string_view file) {
     if (file.ends_with("Left.png")) return 30.0;

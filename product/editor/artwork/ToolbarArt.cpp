@@ -1,5 +1,6 @@
 #include <numbers>
 
+#include "product/editor/artwork/ArtGeometry.h"
 #include "product/editor/artwork/Materials.h"
 #include "product/editor/artwork/Painters.h"
 #include "product/editor/artwork/PanelLayout.h"
@@ -9,7 +10,6 @@ namespace VelmoranMC::PanelArt {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr Colour kIconLine = Colour::rgb(0xE4E6E8);
 constexpr Colour kToolbarBlue = Colour::rgb(0x0E96CC); // 14/150/204
 constexpr Colour kIdleGrey = Colour::rgb(0x8C8F93);

@@ -2,6 +2,7 @@
 #include <numbers>
 #include <string>
 
+#include "product/editor/artwork/ArtGeometry.h"
 #include "product/editor/artwork/Materials.h"
 #include "product/editor/artwork/Painters.h"
 #include "product/editor/artwork/PanelLayout.h"
@@ -12,7 +13,6 @@ namespace VelmoranMC::PanelArt {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr Colour kInk = Colour::rgb(0x1C1A16);
 constexpr Colour kRed = Colour::rgb(0xC42A1E);
 
