@@ -119,7 +119,9 @@ TEST(SignalAnalyser, TruePeakSeesThePeaksBetweenSamples) {
         EXPECT_EQ(hot.overs, 0);
         EXPECT_GT(toDecibels(hot.truePeak), 1.0);
         EXPECT_TRUE(hot.overOnlyBetweenSamples());
-        EXPECT_NE(velmoranmc::clipText(hot).find("between samples, none above 0 dBFS"), std::string::npos);
+        EXPECT_NE(
+            velmoranmc::clipText(hot).find("true peak above 0 dBTP between samples, no sample above 0 dBFS"),
+            std::string::npos);
     }
     // A 997 Hz sine at 0 dBFS falls on its peaks closely enough that both read 0.
     const LoudnessFigures full = measure(sine(48000, 1.0, 997, 0.0), 48000);

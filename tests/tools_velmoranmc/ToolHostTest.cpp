@@ -226,7 +226,9 @@ TEST_F(ToolHost, MeasureReadsLoudnessAndTruePeakOfFiles) {
         0u)
         << lines[0];
     EXPECT_NE(lines[1].find("peak -1.5 dBFS"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("between samples, none above 0 dBFS"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("true peak above 0 dBTP between samples, no sample above 0 dBFS"),
+              std::string::npos)
+        << lines[1];
     EXPECT_NE(result.err.find("'missing.wav'"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("1 of 3 files not measured"), std::string::npos) << result.err;
 

@@ -73,8 +73,7 @@ std::string loudnessTable(const std::vector<std::pair<std::string, LoudnessFigur
 std::string clipText(const LoudnessFigures& figures) {
     if (figures.overs > 0) return std::to_string(figures.overs) + " samples above 0 dBFS";
     if (figures.overOnlyBetweenSamples())
-        return "true peak " + formatDecibels(toDecibels(figures.truePeak), "dBTP") +
-               " between samples, none above 0 dBFS";
+        return "true peak above 0 dBTP between samples, no sample above 0 dBFS";
     return "none";
 }
 

@@ -17,8 +17,8 @@ std::string formatDecibels(double value, const char* unit);
 // per named signal ("in", "out"), each line starting with two spaces.
 std::string loudnessTable(const std::vector<std::pair<std::string, LoudnessFigures>>& rows);
 
-// The clip line's words for one signal: "12 samples above 0 dBFS", "true peak +0.4 dBTP between
-// samples, none above 0 dBFS", or "none".
+// The clip words of a batch or measure line: "12 samples above 0 dBFS", "true peak above 0 dBTP
+// between samples, no sample above 0 dBFS", or "none".
 std::string clipText(const LoudnessFigures& figures);
 
 // One file's figures on one line, and as a CSV row under kMeasureCsvHeading.
