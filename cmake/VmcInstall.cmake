@@ -17,6 +17,18 @@
 include(GNUInstallDirs)
 
 set(VMC_INSTALL_COMPONENTS_DIR lib/velmoranmc/Components)
+
+# Installing takes what the build made: before a build, say so rather than name a missing file.
+set(vmc_check_built "
+    foreach(vmc_built \"${VMC_COMPONENT_BUNDLE}/Contents/MacOS/VelmoranMC\" \"${VMC_LV2_BUNDLE}/VelmoranMC.so\"
+                      \"${VMC_MAN_PAGE}\")
+        if(NOT EXISTS \"\${vmc_built}\")
+            message(FATAL_ERROR \"\${vmc_built} is not built: run 'cmake --build ${PROJECT_BINARY_DIR}' first\")
+        endif()
+    endforeach()
+")
+install(CODE "${vmc_check_built}")
+install(CODE "${vmc_check_built}" COMPONENT user EXCLUDE_FROM_ALL)
 set(VMC_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmoranmc)
 
 # The stand-ins for the platform's frameworks are shared libraries (host and plug-in share one
