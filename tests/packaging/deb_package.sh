@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the .deb of a build, unpacks it with dpkg -x into a scratch root and checks it as a user
 # would find it: where the files are, the tool from PATH with the component installed beside it,
-# lv2ls on the installed LV2 folder, the manual page, the bash completion.
+# lv2ls and lv2apply on the installed LV2 folder, the manual page, the bash completion.
 #   deb_package.sh CPACK BUILD_DIR SCRATCH VERSION
 set -euo pipefail
 cpack=$1 build=$2 scratch=$3 version=$4
@@ -60,6 +60,14 @@ plugins=$(LV2_PATH="$root/usr/lib/lv2" lv2ls)
 for uri in https://www.corvane.com/plugins/velmoranmc/lv2#stereo https://www.corvane.com/plugins/velmoranmc/lv2#mono; do
     grep -qx "$uri" <<<"$plugins" || fail "lv2ls does not list $uri: $plugins"
 done
+
+# The plug-in binary loads from there (its libraries found beside it) and processes: the mono
+# plug-in takes a two-channel file as main and key input.
+if command -v lv2apply >/dev/null; then
+    LV2_PATH="$root/usr/lib/lv2" lv2apply -i "$scratch/demo/demo-input.wav" -o "$scratch/lv2.wav" \
+        https://www.corvane.com/plugins/velmoranmc/lv2#mono || fail "lv2apply could not run the installed plug-in"
+    velmoranmc measure "$scratch/lv2.wav" >/dev/null || fail "lv2apply wrote no audio"
+fi
 
 manual=$(MANPAGER=cat MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/velmoranmc.1" 2>"$scratch/man.err")
 [ ! -s "$scratch/man.err" ] || fail "man reports: $(cat "$scratch/man.err")"
