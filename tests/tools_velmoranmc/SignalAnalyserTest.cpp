@@ -157,6 +157,10 @@ TEST(SignalAnalyser, ShortSilentAndMonoSignals) {
     SignalAnalyser refused(0, 2);
     EXPECT_FALSE(refused.measuresLoudness());
     EXPECT_FALSE(refused.figures().integrated);
+    SignalAnalyser none(48000, 0);
+    none.add(nullptr, 100);
+    EXPECT_FALSE(none.measuresLoudness());
+    EXPECT_EQ(none.figures().samplePeak, 0.0);
 }
 
 TEST(SignalAnalyser, CountsSamplesBeyondFullScale) {

@@ -30,11 +30,11 @@ double toDecibels(double linear) {
 }
 
 SignalAnalyser::SignalAnalyser(double sampleRate, int channels)
-    : channels_(std::clamp(channels, 1, 64)),
+    : channels_(channels >= 1 && channels <= 64 ? channels : 0),
       stepFrames_(std::max<int64_t>(1, std::llround(usableRate(sampleRate) * kShortTermStep))),
       gatingFrames_(std::llround(usableRate(sampleRate) * kGatingBlockSeconds)),
       shortTermFrames_(std::llround(usableRate(sampleRate) * kShortTermSeconds)), maxShortTerm_(kSilence) {
-    if (sampleRate >= 1 && sampleRate <= 4.0e6 && channels == channels_) {
+    if (sampleRate >= 1 && sampleRate <= 4.0e6 && channels_ > 0) {
         state_ = ebur128_init(static_cast<unsigned>(channels_),
                               static_cast<unsigned long>(std::lround(sampleRate)),
                               EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK);

@@ -38,8 +38,8 @@ public:
     SignalAnalyser(const SignalAnalyser&) = delete;
     SignalAnalyser& operator=(const SignalAnalyser&) = delete;
 
-    // False when libebur128 could not be set up (a sample rate or channel count it refuses, no
-    // memory); such an analyser measures peaks only.
+    // False when libebur128 could not be set up (a sample rate it refuses, no memory); such an
+    // analyser measures peaks only. One with no channels or more than 64 measures nothing.
     bool measuresLoudness() const { return state_ != nullptr; }
 
     // Non-finite samples (NaN, infinity) are measured as 0, as the unit reads them, and counted.
