@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "InProcessRender.h"
@@ -116,7 +117,9 @@ TEST_F(ToolHost, RendersStereoAndMonoInTheFormatOfTheExtension) {
     EXPECT_EQ(out.channels.size(), 2u);
     EXPECT_EQ(out.frames(), 44100u);
     EXPECT_NE(stereo.out.find("settings  preset \"Buss Medium\""), std::string::npos) << stereo.out;
-    EXPECT_NE(stereo.out.find("loudness: K-weighted, gated integrated loudness (LUFS)"), std::string::npos);
+    EXPECT_NE(stereo.out.find("integrated       range          max short-term   sample peak   true peak"),
+              std::string::npos)
+        << stereo.out;
     bool meterLine = false;
     for (const std::string& line : linesOf(stereo.out))
         meterLine = meterLine || (line.find("VU Meter 1 (Optical)") != std::string::npos &&
@@ -195,6 +198,46 @@ TEST_F(ToolHost, DemoWritesItsProgrammeAndTheRender) {
     ASSERT_EQ(run({"demo", "again/deeper"}).exitCode, 0);
     EXPECT_EQ(largestDifference(audioOf("again/deeper/demo-input.wav"), input), 0.0);
     EXPECT_EQ(largestDifference(audioOf("again/deeper/demo-output.wav"), output), 0.0);
+}
+
+// `measure` reads files without the unit: a stereo 1 kHz sine at -23 dBFS reads -23.0 LUFS, and a
+// sine whose peaks fall between its samples is named for its true peak. An unreadable file does
+// not stop the others.
+TEST_F(ToolHost, MeasureReadsLoudnessAndTruePeakOfFiles) {
+    const double pi = 3.14159265358979323846;
+    auto tone = [&](double frequency, double dbfs, double phase) {
+        TestAudio audio;
+        audio.sampleRate = 48000;
+        audio.channels.assign(2, std::vector<float>(4 * 48000));
+        for (size_t n = 0; n < audio.channels[0].size(); ++n)
+            audio.channels[0][n] = audio.channels[1][n] =
+                static_cast<float>(std::pow(10.0, dbfs / 20) *
+                                   std::sin(2 * pi * frequency * static_cast<double>(n) / 48000 + phase));
+        return audio;
+    };
+    ASSERT_TRUE(writeAudio(path("tone.wav"), tone(1000, -23, 0)));
+    ASSERT_TRUE(writeAudio(path("between.wav"), tone(12000, 1.5, pi / 4)));
+    const ToolResult result = run({"measure", "tone.wav", "missing.wav", "between.wav"});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    EXPECT_EQ(
+        lines[0].rfind("tone.wav  -23.0 LUFS, range 0.0 LU, max short-term -23.0 LUFS, peak -23.0 dBFS", 0),
+        0u)
+        << lines[0];
+    EXPECT_NE(lines[1].find("peak -1.5 dBFS"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("true peak above 0 dBTP between samples, no sample above 0 dBFS"),
+              std::string::npos)
+        << lines[1];
+    EXPECT_NE(result.err.find("'missing.wav'"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("1 of 3 files not measured"), std::string::npos) << result.err;
+
+    const ToolResult csv = run({"measure", "--csv", "tone.wav"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const std::vector<std::string> rows = linesOf(csv.out);
+    ASSERT_EQ(rows.size(), 2u) << csv.out;
+    EXPECT_EQ(rows[0].rfind("file,integrated_lufs,range_lu,", 0), 0u);
+    EXPECT_EQ(rows[1].rfind("tone.wav,-23.0,0.0,-23.0,-23.0,", 0), 0u) << rows[1];
 }
 
 TEST_F(ToolHost, InfoShowsTheRegistrationAndTheReport) {

@@ -44,14 +44,16 @@ protected:
         }
         return !noTemporaryFiles(below);
     }
-    // The "in" or "out" row of the summary: its peak column, e.g. "+2.1".
+    // The "in" or "out" row of the summary: its sample peak, e.g. "+2.1" of "+2.1 dBFS".
     static std::string peakOf(const std::string& out, const char* row) {
         for (const std::string& line : linesOf(out))
             if (line.rfind(std::string("  ") + row + " ", 0) == 0) {
                 std::stringstream columns(line);
-                std::string name, peak;
-                columns >> name >> peak;
-                return peak;
+                std::string previous, word;
+                while (columns >> word) {
+                    if (word == "dBFS") return previous;
+                    previous = word;
+                }
             }
         return {};
     }

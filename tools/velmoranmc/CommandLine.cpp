@@ -52,6 +52,7 @@ constexpr SubcommandRule kSubcommands[] = {
      kSettings | kOptKey | kOptBlock | kOptSaveState | kOptOutDir | kOptJobs | kOptSuffix | kOptFormat |
          kOptPlot,
      1, kMany},
+    {"measure", Subcommand::Measure, kOptCsv, 1, kMany},
     {"curve", Subcommand::Curve, kSettings | kOptRate | kOptCsv, 1, 1},
     {"params", Subcommand::Params, kSettings, 0, 0},
     {"presets", Subcommand::Presets, 0, 0, 0},
@@ -326,6 +327,9 @@ bool Parser::checkPositionals(const SubcommandRule& rule) {
     case Subcommand::Demo:
         usage += " [DIR]";
         break;
+    case Subcommand::Measure:
+        usage += " FILE...";
+        break;
     case Subcommand::Help:
         usage += " [COMMAND]";
         break;
@@ -428,6 +432,41 @@ bool parseDecimal(const std::string& text, double& out) {
     if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value)) return false;
     out = value;
     return true;
+}
+
+namespace {
+
+std::vector<std::string> optionNames(uint32_t options) {
+    std::vector<std::string> names;
+    for (const KnownOption& option : kOptions)
+        if ((options & option.option) != 0) {
+            names.push_back(std::string("--") + option.name);
+            if (option.letter != 0) names.push_back(std::string("-") + option.letter);
+        }
+    return names;
+}
+
+} // namespace
+
+std::vector<CommandOptions> commandOptionTable() {
+    std::vector<CommandOptions> table;
+    for (const SubcommandRule& rule : kSubcommands)
+        table.push_back({rule.name, optionNames(rule.options & ~kGlobal)});
+    return table;
+}
+
+std::vector<std::string> globalOptionNames() {
+    std::vector<std::string> names = optionNames(kGlobal);
+    names.push_back("--version");
+    return names;
+}
+
+bool optionTakesValue(const std::string& option) {
+    for (const KnownOption& known : kOptions)
+        if (option == std::string("--") + known.name ||
+            (known.letter != 0 && option == std::string("-") + known.letter))
+            return (known.option & kFlags) == 0;
+    return false;
 }
 
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& out, ToolError& error) {

@@ -20,7 +20,8 @@ enum class Subcommand {
     Demo,
     Screenshot,
     Gui,
-    Validate
+    Validate,
+    Measure
 };
 
 // How much the tool says besides results and errors.
@@ -64,6 +65,18 @@ constexpr double kMaxSampleRate = 768000.0;
 // the subcommand; every option may come anywhere after it, as "--name value" or "--name=value";
 // "--" ends the options.
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& out, ToolError& error);
+
+// Every command with the options it takes (as "--name", and "-x" where there is a letter), the
+// global options apart, in the order the overview lists them; the manual and the shell
+// completion are made from this.
+struct CommandOptions {
+    std::string command;
+    std::vector<std::string> options;
+};
+std::vector<CommandOptions> commandOptionTable();
+std::vector<std::string> globalOptionNames();
+// The options that take a value.
+bool optionTakesValue(const std::string& option);
 
 // The overview, or the page of one command (nullptr when there is no such command).
 const char* usageText();

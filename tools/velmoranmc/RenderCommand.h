@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/velmoranmc/CommandLine.h"
+#include "tools/velmoranmc/LoudnessReport.h"
 #include "tools/velmoranmc/MeterWatch.h"
 #include "tools/velmoranmc/ToolError.h"
 #include "tools/velmoranmc/UnitSettings.h"
@@ -42,10 +43,7 @@ struct RenderOutcome {
     int sampleRate = 0;
     int64_t frames = 0;
     std::string inputFormat, outputFormat, settings, componentPath;
-    double inputPeak = 0, outputPeak = 0;
-    std::optional<double> inputLoudness, outputLoudness; // none for less than one gating block
-    int64_t inputOvers = 0, outputOvers = 0;             // samples above full scale
-    int64_t inputNonFinite = 0;                          // NaN and infinite samples, heard as 0
+    LoudnessFigures input, output; // the output as the file holds it
     bool outputClipsAtFullScale = false;
     std::vector<MeterResult> meters;
     std::vector<std::string> warnings;
@@ -57,13 +55,11 @@ bool renderFile(const RenderRequest& request, RenderOutcome& outcome, ToolError&
 
 // The summary of one render (standard output, or standard error when the audio went there).
 void printRenderSummary(std::FILE* to, const RenderRequest& request, const RenderOutcome& outcome);
-// One line of a batch: "song.wav -> out/song.wav  peak -0.3 dBFS, -9.1 LUFS, GR 3.2 dB".
+// One line of a batch: "song.wav -> out/song.wav  -9.1 LUFS, -0.3 dBTP, GR 3.2 dB".
 std::string batchLine(const RenderRequest& request, const RenderOutcome& outcome);
 
 bool runRender(const RenderRequest& request, ToolError& error);
 // False (exit status 1) when any file failed; the others are rendered all the same.
 bool runBatch(const BatchRequest& request, ToolError& error);
-
-std::string formatDecibels(double value, const char* unit);
 
 } // namespace velmoranmc

@@ -22,9 +22,6 @@
 namespace velmoranmc {
 namespace {
 
-// The shortest audio that has an integrated loudness: one gating block.
-constexpr double kGatingBlockSeconds = 0.4;
-
 struct NamedFile {
     std::string path;
     const char* role;
@@ -171,6 +168,7 @@ struct RenderLoop {
         SignalAnalyser outputStats(input.sampleRate(), static_cast<int>(outputs));
         ProgressBar progress("rendering", input.frames(), showProgress);
         int64_t position = 0;
+        int64_t outputOvers = 0; // before a whole-number format holds them at full scale
         const bool clip = writer.clipsAtFullScale();
         for (;;) {
             const int64_t frames = readFully(input, buffers.inputInterleaved.data(), block, error);
@@ -191,7 +189,7 @@ struct RenderLoop {
                 host.stageGains(gains);
                 trace->add(buffers.mainPointers.data(), buffers.outPointers.data(), n, gains);
             }
-            outcome.outputOvers += buffers.interleaveOutput(n, clip);
+            outputOvers += buffers.interleaveOutput(n, clip);
             inputStats.add(buffers.mainPointers.data(), static_cast<int32_t>(n));
             outputStats.add(buffers.outPointers.data(), static_cast<int32_t>(n));
             if (!writer.write(buffers.outInterleaved.data(), n, error)) return false;
@@ -202,14 +200,10 @@ struct RenderLoop {
         progress.finish();
         if (key && !key->checkEnded(error)) return false;
         outcome.frames = position;
-        outcome.inputPeak = inputStats.peak();
-        outcome.outputPeak = outputStats.peak();
-        outcome.inputOvers = inputStats.clippedSamples();
-        outcome.inputNonFinite = inputStats.nonFiniteSamples();
-        if (static_cast<double>(position) >= kGatingBlockSeconds * input.sampleRate()) {
-            outcome.inputLoudness = inputStats.integratedLoudness();
-            outcome.outputLoudness = outputStats.integratedLoudness();
-        }
+        outcome.input = inputStats.figures();
+        outcome.output = outputStats.figures();
+        outcome.output.overs = outputOvers;
+        if (trace) trace->setShortTermLoudness(inputStats.shortTermSeries(), outputStats.shortTermSeries());
         return true;
     }
 };
@@ -268,12 +262,12 @@ bool renderFile(const RenderRequest& request, RenderOutcome& outcome, ToolError&
              "input '" + request.input +
                  "' ends before the audio its header promises (the file is cut off); " +
                  std::to_string(outcome.frames) + " frames were rendered");
-    if (outcome.inputNonFinite > 0)
+    if (outcome.input.nonFinite > 0)
         warn(request, outcome,
-             "input '" + request.input + "' holds " + std::to_string(outcome.inputNonFinite) +
+             "input '" + request.input + "' holds " + std::to_string(outcome.input.nonFinite) +
                  " non-finite samples (NaN or infinity); the unit hears them as silence, and the input is "
                  "measured so");
-    if (!outcome.inputLoudness)
+    if (!outcome.input.integrated)
         warn(request, outcome,
              "input '" + request.input + "' is shorter than 0.4 s, too short for an integrated loudness");
     if (!writer.commit(error)) return false;

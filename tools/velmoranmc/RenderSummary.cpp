@@ -6,23 +6,6 @@
 
 namespace velmoranmc {
 
-std::string formatDecibels(double value, const char* unit) {
-    char text[48];
-    if (std::isinf(value) && value < 0)
-        std::snprintf(text, sizeof text, "-inf %s", unit);
-    else
-        std::snprintf(text, sizeof text, value >= 0.05 ? "+%.1f %s" : "%.1f %s", value, unit);
-    return text;
-}
-
-namespace {
-
-std::string loudnessText(const std::optional<double>& loudness) {
-    return loudness ? formatDecibels(*loudness, "LUFS") : std::string("- (under 0.4 s)");
-}
-
-} // namespace
-
 void printRenderSummary(std::FILE* to, const RenderRequest& request, const RenderOutcome& outcome) {
     std::fprintf(to, "velmoranmc: rendered '%s' to '%s'\n", request.input.c_str(), request.output.c_str());
     std::fprintf(to, "  input     %u channel(s), %d Hz, %.2f s, %s\n", outcome.inputChannels,
@@ -37,37 +20,39 @@ void printRenderSummary(std::FILE* to, const RenderRequest& request, const Rende
         std::fprintf(to, "  speed     %.2f s for %.2f s of audio (%.0fx real time)\n", outcome.seconds,
                      audioSeconds, outcome.seconds > 0 ? audioSeconds / outcome.seconds : 0.0);
     }
-    std::fprintf(to, "  %-8s  %-12s  %s\n", "", "peak", "loudness");
-    std::fprintf(to, "  %-8s  %-12s  %s\n", "in",
-                 formatDecibels(toDecibels(outcome.inputPeak), "dBFS").c_str(),
-                 loudnessText(outcome.inputLoudness).c_str());
-    std::fprintf(to, "  %-8s  %-12s  %s\n", "out",
-                 formatDecibels(toDecibels(outcome.outputPeak), "dBFS").c_str(),
-                 loudnessText(outcome.outputLoudness).c_str());
+    std::fputs(loudnessTable({{"in", outcome.input}, {"out", outcome.output}}).c_str(), to);
     for (const MeterResult& meter : outcome.meters)
         std::fprintf(to, "  %-24s %s\n", meter.label.c_str(), meter.text.c_str());
-    std::fprintf(
-        to, "  clipped samples (above 0 dBFS): in %lld, out %lld%s\n",
-        static_cast<long long>(outcome.inputOvers), static_cast<long long>(outcome.outputOvers),
-        outcome.outputOvers > 0 && outcome.outputClipsAtFullScale ? " (held at full scale in the file)" : "");
-    if (outcome.inputNonFinite > 0)
+    std::fprintf(to, "  clipped samples (above 0 dBFS): in %lld, out %lld%s\n",
+                 static_cast<long long>(outcome.input.overs), static_cast<long long>(outcome.output.overs),
+                 outcome.output.overs > 0 && outcome.outputClipsAtFullScale
+                     ? " (held at full scale in the file)"
+                     : "");
+    for (const auto& [name, figures] :
+         {std::pair<const char*, const LoudnessFigures&>{"input", outcome.input}, {"output", outcome.output}})
+        if (figures.overOnlyBetweenSamples())
+            std::fprintf(to, "  the %s's true peak is above 0 dBTP (%s) although no sample is above 0 dBFS\n",
+                         name, formatDecibels(toDecibels(figures.truePeak), "dBTP").c_str());
+    if (outcome.input.nonFinite > 0)
         std::fprintf(to, "  non-finite samples (NaN, infinity): in %lld, measured and processed as 0\n",
-                     static_cast<long long>(outcome.inputNonFinite));
-    std::fprintf(to, "  loudness: K-weighted, gated integrated loudness (LUFS)\n");
+                     static_cast<long long>(outcome.input.nonFinite));
+    std::fprintf(to, "  loudness and true peak: libebur128 (gated integrated, range, short-term over 3 s)\n");
     if (request.saveStateFile) std::fprintf(to, "  state saved to '%s'\n", request.saveStateFile->c_str());
     if (request.plotFile) std::fprintf(to, "  plot drawn to '%s'\n", request.plotFile->c_str());
     std::fflush(to);
 }
 
 std::string batchLine(const RenderRequest& request, const RenderOutcome& outcome) {
-    std::string line = request.input + " -> " + request.output + "  peak " +
-                       formatDecibels(toDecibels(outcome.outputPeak), "dBFS") + ", " +
-                       loudnessText(outcome.outputLoudness);
+    const LoudnessFigures& out = outcome.output;
+    std::string line =
+        request.input + " -> " + request.output + "  " +
+        (out.integrated ? formatDecibels(*out.integrated, "LUFS") : std::string("- LUFS (under 0.4 s)")) +
+        ", " + formatDecibels(toDecibels(out.truePeak), "dBTP");
     for (const MeterResult& meter : outcome.meters)
         line += ", " + meter.brief;
-    if (outcome.outputOvers > 0) line += ", " + std::to_string(outcome.outputOvers) + " samples above 0 dBFS";
-    if (outcome.inputNonFinite > 0)
-        line += ", " + std::to_string(outcome.inputNonFinite) + " non-finite input samples read as 0";
+    if (out.overs > 0 || out.overOnlyBetweenSamples()) line += ", " + clipText(out);
+    if (outcome.input.nonFinite > 0)
+        line += ", " + std::to_string(outcome.input.nonFinite) + " non-finite input samples read as 0";
     return line;
 }
 

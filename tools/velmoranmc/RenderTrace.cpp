@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
 #include "tools/velmoranmc/PlotCanvas.h"
+#include "tools/velmoranmc/SignalAnalyser.h"
 
 namespace velmoranmc {
 namespace {
@@ -16,6 +19,7 @@ constexpr int kTraceHeight = 900;
 constexpr double kLowestFloor = -60.0;
 constexpr double kHighestFloor = -24.0;
 constexpr double kLevelCeiling = 6.0;
+constexpr double kLoudnessSpan = 36.0;
 
 double traceDecibels(double linear) {
     return linear > 1e-9 ? 20.0 * std::log10(linear) : -180.0;
@@ -152,6 +156,27 @@ std::string secondsText(double seconds) {
     return text;
 }
 
+// Readings as points in time, the quietest held at the lane's floor.
+Series shortTermSeries(const std::vector<float>& readings, double floor, double ceiling) {
+    Series series;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        series.times.push_back(static_cast<double>(i + 1) * SignalAnalyser::kShortTermStep);
+        const double value = readings[i];
+        series.values.push_back(std::isnan(value) ? floor : std::clamp(value, floor, ceiling));
+    }
+    return series;
+}
+
+// The loudness lane spans 36 LU up to the loudest reading rounded up to 6 LU with room above.
+double loudnessCeiling(const std::vector<float>& input, const std::vector<float>& output) {
+    double loudest = -std::numeric_limits<double>::infinity();
+    for (const std::vector<float>* readings : {&input, &output})
+        for (const float value : *readings)
+            if (std::isfinite(value)) loudest = std::max(loudest, static_cast<double>(value));
+    if (!std::isfinite(loudest)) return 0.0;
+    return std::clamp(std::ceil((loudest + 2.0) / 6.0) * 6.0, -30.0, 12.0);
+}
+
 } // namespace
 
 float reductionDecibels(float gain) {
@@ -216,6 +241,11 @@ void RenderTrace::mergePairs() {
     framesPerColumn_ *= 2;
 }
 
+void RenderTrace::setShortTermLoudness(std::vector<float> input, std::vector<float> output) {
+    inputShortTerm_ = std::move(input);
+    outputShortTerm_ = std::move(output);
+}
+
 std::vector<TraceColumn> RenderTrace::columns() const {
     std::vector<TraceColumn> all = columns_;
     if (open_.frames > 0) all.push_back(open_);
@@ -277,8 +307,11 @@ bool writeRenderPlot(const std::string& path, const RenderTrace& trace, const st
     const std::vector<double> timeTicks = niceTicks(0, xMax, 12, timeSteps);
     const TickFormat timeFormat = minutes ? TickFormat::MinutesSeconds : TickFormat::Seconds;
 
-    Panel levels{100, 130, kTraceWidth - 140.0, 430, 0, xMax, floor, kLevelCeiling};
-    Panel reduction{100, 620, kTraceWidth - 140.0, 200, 0, xMax, -range, 0};
+    const double loudTop = loudnessCeiling(trace.inputShortTerm(), trace.outputShortTerm());
+    const double loudFloor = loudTop - kLoudnessSpan;
+    Panel levels{100, 130, kTraceWidth - 140.0, 300, 0, xMax, floor, kLevelCeiling};
+    Panel loudness{100, 480, kTraceWidth - 140.0, 150, 0, xMax, loudFloor, loudTop};
+    Panel reduction{100, 680, kTraceWidth - 140.0, 150, 0, xMax, -range, 0};
 
     canvas.panel(levels, timeTicks, timeFormat, "", niceTicks(floor, kLevelCeiling, 11, {3, 6, 12}),
                  "level (dBFS)", 0.0);
@@ -293,6 +326,18 @@ bool writeRenderPlot(const std::string& path, const RenderTrace& trace, const st
                    {"output peak", colours::kOutput, LegendMark::Line},
                    {"output RMS", withAlpha(colours::kOutput, 0.55), LegendMark::Line}},
                   levels.right(), levels.top - 12);
+
+    canvas.panel(loudness, timeTicks, timeFormat, "", niceTicks(loudFloor, loudTop, 7, {3, 6, 12}),
+                 "short-term (LUFS)", -23.0);
+    canvas.clipTo(loudness);
+    drawSeries(canvas, loudness, shortTermSeries(trace.inputShortTerm(), loudFloor, loudTop),
+               withAlpha(colours::kInput, 0.40), 0, true, loudFloor);
+    drawSeries(canvas, loudness, shortTermSeries(trace.outputShortTerm(), loudFloor, loudTop),
+               colours::kOutput, 1.8, false, 0);
+    canvas.unclip();
+    canvas.legend({{"input short-term", withAlpha(colours::kInput, 0.57), LegendMark::Area},
+                   {"output short-term", colours::kOutput, LegendMark::Line}},
+                  loudness.right(), loudness.top - 12);
 
     canvas.panel(reduction, timeTicks, timeFormat, minutes ? "time (m:ss)" : "time (s)",
                  niceTicks(-range, 0, 6, {1, 2, 3, 6, 12}), "gain reduction (dB)", 0.0);

@@ -47,6 +47,12 @@ public:
     // The columns, the unfinished last one included.
     std::vector<TraceColumn> columns() const;
 
+    // Short-term loudness (LUFS, -inf for silence) of input and output, one reading every
+    // SignalAnalyser::kShortTermStep seconds; drawn as a lane of its own.
+    void setShortTermLoudness(std::vector<float> input, std::vector<float> output);
+    const std::vector<float>& inputShortTerm() const { return inputShortTerm_; }
+    const std::vector<float>& outputShortTerm() const { return outputShortTerm_; }
+
 private:
     void mergePairs();
 
@@ -56,10 +62,12 @@ private:
     uint64_t totalFrames_ = 0;
     std::vector<TraceColumn> columns_;
     TraceColumn open_;
+    std::vector<float> inputShortTerm_, outputShortTerm_;
 };
 
-// Draws the trace (1600 x 900 PNG): input and output levels over time above, each stage's gain
-// reduction below. False with kExitOutput when the file cannot be made.
+// Draws the trace (1600 x 900 PNG): input and output levels over time above, their short-term
+// loudness in the middle, each stage's gain reduction below. False with kExitOutput when the file cannot be
+// made.
 bool writeRenderPlot(const std::string& path, const RenderTrace& trace, const std::string& title,
                      ToolError& error);
 

@@ -7,23 +7,19 @@
 namespace velmoranmc {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kGatingBlockSeconds = 0.4;
+constexpr double kShortTermSeconds = 3.0;
+constexpr float kSilence = -std::numeric_limits<float>::infinity();
 
-// The K-weighting pre-filter and high-pass as analogue prototypes, mapped to the sample rate
-// with the bilinear transform; at 48 kHz they give the standard's published coefficients.
-constexpr double kShelfFrequency = 1681.974450955533;
-constexpr double kShelfGainDb = 3.999843853973347;
-constexpr double kShelfQ = 0.7071752369554196;
-constexpr double kHighPassFrequency = 38.13547087602444;
-constexpr double kHighPassQ = 0.5003270373238773;
+// libebur128 reports silence as -HUGE_VAL and an empty gate as the same; anything else that is
+// not a finite number is not a loudness.
+double loudnessOrSilence(double value) {
+    return std::isfinite(value) ? value : -std::numeric_limits<double>::infinity();
+}
 
-constexpr double kAbsoluteGate = -70.0;
-constexpr double kRelativeGate = -10.0;
-constexpr double kLoudnessOffset = -0.691;
-
-double loudnessOf(double meanSquare) {
-    if (!(meanSquare > 0)) return -std::numeric_limits<double>::infinity();
-    return kLoudnessOffset + 10.0 * std::log10(meanSquare);
+// A rate the counts can be made from; the library itself refuses what it cannot measure.
+double usableRate(double sampleRate) {
+    return sampleRate >= 1 && sampleRate <= 4.0e6 ? sampleRate : 48000.0;
 }
 
 } // namespace
@@ -34,97 +30,101 @@ double toDecibels(double linear) {
 }
 
 SignalAnalyser::SignalAnalyser(double sampleRate, int channels)
-    : channels_(std::max(channels, 1)),
-      segmentLength_(std::max<int64_t>(1, static_cast<int64_t>(std::llround(sampleRate * 0.1)))),
-      shelf_(static_cast<size_t>(channels_)), highPass_(static_cast<size_t>(channels_)) {
-    Biquad shelf;
-    {
-        const double k = std::tan(kPi * kShelfFrequency / sampleRate);
-        const double vh = std::pow(10.0, kShelfGainDb / 20.0);
-        const double vb = std::pow(vh, 0.4996667741545416);
-        const double a0 = 1.0 + k / kShelfQ + k * k;
-        shelf.b0 = (vh + vb * k / kShelfQ + k * k) / a0;
-        shelf.b1 = 2.0 * (k * k - vh) / a0;
-        shelf.b2 = (vh - vb * k / kShelfQ + k * k) / a0;
-        shelf.a1 = 2.0 * (k * k - 1.0) / a0;
-        shelf.a2 = (1.0 - k / kShelfQ + k * k) / a0;
+    : channels_(channels >= 1 && channels <= 64 ? channels : 0),
+      stepFrames_(std::max<int64_t>(1, std::llround(usableRate(sampleRate) * kShortTermStep))),
+      gatingFrames_(std::llround(usableRate(sampleRate) * kGatingBlockSeconds)),
+      shortTermFrames_(std::llround(usableRate(sampleRate) * kShortTermSeconds)), maxShortTerm_(kSilence) {
+    if (sampleRate >= 1 && sampleRate <= 4.0e6 && channels_ > 0) {
+        state_ = ebur128_init(static_cast<unsigned>(channels_),
+                              static_cast<unsigned long>(std::lround(sampleRate)),
+                              EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK);
+        // Every channel counts as a front channel: the library's default treats a fourth and
+        // fifth as surrounds and leaves the rest out.
+        for (int c = 0; state_ != nullptr && c < channels_; ++c)
+            ebur128_set_channel(state_, static_cast<unsigned>(c), c % 2 == 0 ? EBUR128_LEFT : EBUR128_RIGHT);
     }
-    Biquad highPass;
-    {
-        const double k = std::tan(kPi * kHighPassFrequency / sampleRate);
-        const double a0 = 1.0 + k / kHighPassQ + k * k;
-        highPass.b0 = 1.0;
-        highPass.b1 = -2.0;
-        highPass.b2 = 1.0;
-        highPass.a1 = 2.0 * (k * k - 1.0) / a0;
-        highPass.a2 = (1.0 - k / kHighPassQ + k * k) / a0;
+    pending_.reserve(static_cast<size_t>(stepFrames_) * static_cast<size_t>(channels_));
+}
+
+SignalAnalyser::~SignalAnalyser() {
+    if (state_ != nullptr) ebur128_destroy(&state_);
+}
+
+void SignalAnalyser::flush() {
+    if (pendingFrames_ == 0) return;
+    if (state_ != nullptr)
+        ebur128_add_frames_float(state_, pending_.data(), static_cast<size_t>(pendingFrames_));
+    pending_.clear();
+    frames_ += pendingFrames_;
+    pendingFrames_ = 0;
+    if (state_ == nullptr || frames_ % stepFrames_ != 0) return;
+    double loudness = 0;
+    if (ebur128_loudness_shortterm(state_, &loudness) != EBUR128_SUCCESS) return;
+    // The library's window starts out as silence: before it is full, the reading is scaled to
+    // the mean of the audio so far, so that a plot does not show a fade-in the music lacks.
+    if (frames_ < shortTermFrames_)
+        loudness += 10.0 * std::log10(static_cast<double>(shortTermFrames_) / static_cast<double>(frames_));
+    const float reading = static_cast<float>(loudnessOrSilence(loudness));
+    shortTerm_.push_back(reading);
+    if (frames_ >= shortTermFrames_) maxShortTerm_ = std::max(maxShortTerm_, reading);
+}
+
+void SignalAnalyser::take(float sample) {
+    if (!std::isfinite(sample)) {
+        sample = 0.0f;
+        ++nonFinite_;
     }
-    std::fill(shelf_.begin(), shelf_.end(), shelf);
-    std::fill(highPass_.begin(), highPass_.end(), highPass);
+    const double magnitude = std::fabs(static_cast<double>(sample));
+    if (magnitude > samplePeak_) samplePeak_ = magnitude;
+    if (magnitude > 1.0) ++overs_;
+    pending_.push_back(sample);
+}
+
+// Frames go to the library in stretches that end on the short-term reading times.
+void SignalAnalyser::endFrame() {
+    if (++pendingFrames_ + frames_ % stepFrames_ == stepFrames_) flush();
 }
 
 void SignalAnalyser::add(const float* const* channels, int32_t frames) {
     for (int32_t n = 0; n < frames; ++n) {
-        double sum = 0;
-        for (int c = 0; c < channels_; ++c) {
-            double x = channels[c][n];
-            if (!std::isfinite(x)) {
-                x = 0.0;
-                ++nonFinite_;
-            }
-            const double magnitude = std::fabs(x);
-            if (magnitude > peak_) peak_ = magnitude;
-            if (magnitude > 1.0) ++clipped_;
-            const double weighted =
-                highPass_[static_cast<size_t>(c)].run(shelf_[static_cast<size_t>(c)].run(x));
-            sum += weighted * weighted;
-        }
-        currentSum_ += sum;
-        if (++currentFrames_ == segmentLength_) {
-            segments_.push_back(currentSum_);
-            currentSum_ = 0;
-            currentFrames_ = 0;
-        }
+        for (int c = 0; c < channels_; ++c)
+            take(channels[c][n]);
+        endFrame();
     }
 }
 
-double SignalAnalyser::integratedLoudness() const {
-    const size_t count = segments_.size();
-    if (count < 4) {
-        double total = currentSum_;
-        for (double segment : segments_)
-            total += segment;
-        const int64_t frames = static_cast<int64_t>(count) * segmentLength_ + currentFrames_;
-        if (frames == 0) return -std::numeric_limits<double>::infinity();
-        return loudnessOf(total / static_cast<double>(frames));
+void SignalAnalyser::addInterleaved(const float* frames, int64_t count) {
+    for (int64_t n = 0; n < count; ++n) {
+        for (int c = 0; c < channels_; ++c)
+            take(frames[n * channels_ + c]);
+        endFrame();
     }
-    const double blockFrames = 4.0 * static_cast<double>(segmentLength_);
-    std::vector<double> blocks;
-    blocks.reserve(count - 3);
-    for (size_t j = 0; j + 3 < count; ++j)
-        blocks.push_back((segments_[j] + segments_[j + 1] + segments_[j + 2] + segments_[j + 3]) /
-                         blockFrames);
+}
 
-    double sum = 0;
-    size_t kept = 0;
-    for (double block : blocks)
-        if (loudnessOf(block) > kAbsoluteGate) {
-            sum += block;
-            ++kept;
-        }
-    if (kept == 0) return -std::numeric_limits<double>::infinity();
-    const double relativeGate = loudnessOf(sum / static_cast<double>(kept)) + kRelativeGate;
-    sum = 0;
-    kept = 0;
-    for (double block : blocks) {
-        const double loudness = loudnessOf(block);
-        if (loudness > kAbsoluteGate && loudness > relativeGate) {
-            sum += block;
-            ++kept;
-        }
+LoudnessFigures SignalAnalyser::figures() {
+    flush();
+    LoudnessFigures out;
+    out.samplePeak = samplePeak_;
+    out.truePeak = samplePeak_;
+    out.overs = overs_;
+    out.nonFinite = nonFinite_;
+    out.frames = frames_;
+    if (state_ == nullptr) return out;
+    for (int c = 0; c < channels_; ++c) {
+        double peak = 0;
+        if (ebur128_true_peak(state_, static_cast<unsigned>(c), &peak) == EBUR128_SUCCESS &&
+            std::isfinite(peak))
+            out.truePeak = std::max(out.truePeak, peak);
     }
-    if (kept == 0) return -std::numeric_limits<double>::infinity();
-    return loudnessOf(sum / static_cast<double>(kept));
+    double value = 0;
+    if (frames_ >= gatingFrames_ && ebur128_loudness_global(state_, &value) == EBUR128_SUCCESS)
+        out.integrated = loudnessOrSilence(value);
+    if (frames_ >= shortTermFrames_) {
+        if (ebur128_loudness_range(state_, &value) == EBUR128_SUCCESS && std::isfinite(value))
+            out.range = value;
+        out.maxShortTerm = static_cast<double>(maxShortTerm_);
+    }
+    return out;
 }
 
 } // namespace velmoranmc

@@ -1,53 +1,75 @@
 #pragma once
 
+#include <ebur128.h>
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velmoranmc {
 
-// Peak, clipped samples and loudness of a signal fed block by block.
-//
-// Loudness is the K-weighted, gated integrated loudness of the broadcast loudness standard, in
-// LUFS: each channel passes a high shelf (+4 dB above about 1.7 kHz) and a high-pass at about
-// 38 Hz; mean squares are summed over the channels (weight 1) in 400 ms blocks that overlap by
-// 75 %; blocks below -70 LUFS are dropped, then blocks more than 10 LU below the mean of the
-// rest. A signal shorter than one block is measured as a single ungated block.
+// The loudness and peak figures of one signal, as mastering users read them.
+struct LoudnessFigures {
+    // Gated integrated loudness (LUFS); none under one gating block (0.4 s), -inf for silence.
+    std::optional<double> integrated;
+    // Loudness range (LU) and the largest short-term (3 s) loudness (LUFS); none under 3 s.
+    std::optional<double> range;
+    std::optional<double> maxShortTerm;
+    double samplePeak = 0; // largest magnitude over every channel (linear)
+    double truePeak = 0;   // the same between the samples, 4x oversampled at 48 kHz (linear)
+    int64_t overs = 0;     // samples whose magnitude exceeds full scale (1.0)
+    int64_t nonFinite = 0; // NaN and infinite samples, measured as 0
+    int64_t frames = 0;
+    // The true peak passes full scale although no sample does: a converter or a lossy encoder
+    // will clip what the file does not show. Counted from +0.05 dB on, the first level that reads
+    // above 0 dBTP at one decimal (a full-scale sine's interpolation alone stays below).
+    bool overOnlyBetweenSamples() const { return overs == 0 && truePeak >= 1.005773; }
+};
+
+// Measures a signal fed block by block with libebur128: integrated loudness, loudness range,
+// short-term loudness, sample and true peak of the broadcast loudness standard. Channels are
+// weighted as the standard's left and right (a mono signal counts once).
 class SignalAnalyser {
 public:
+    static constexpr double kShortTermStep = 0.1; // seconds between short-term readings
+
     SignalAnalyser(double sampleRate, int channels);
+    ~SignalAnalyser();
+    SignalAnalyser(const SignalAnalyser&) = delete;
+    SignalAnalyser& operator=(const SignalAnalyser&) = delete;
+
+    // False when libebur128 could not be set up (a sample rate it refuses, no memory); such an
+    // analyser measures peaks only. One with no channels or more than 64 measures nothing.
+    bool measuresLoudness() const { return state_ != nullptr; }
 
     // Non-finite samples (NaN, infinity) are measured as 0, as the unit reads them, and counted.
     void add(const float* const* channels, int32_t frames);
+    // The same for interleaved frames.
+    void addInterleaved(const float* frames, int64_t count);
 
-    // Largest magnitude seen (linear).
-    double peak() const { return peak_; }
-    // Samples whose magnitude exceeds full scale (1.0).
-    int64_t clippedSamples() const { return clipped_; }
-    // NaN and infinite samples, measured as 0.
-    int64_t nonFiniteSamples() const { return nonFinite_; }
-    // LUFS; negative infinity for silence or an empty signal.
-    double integratedLoudness() const;
+    // Feeds what is still held back to the library first.
+    LoudnessFigures figures();
+    // The short-term loudness every kShortTermStep seconds (reading i at (i + 1) steps), from
+    // the start: in the first three seconds, of the audio so far. -inf for silence.
+    const std::vector<float>& shortTermSeries() const { return shortTerm_; }
 
 private:
-    struct Biquad {
-        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-        double z1 = 0, z2 = 0;
-        double run(double x) {
-            const double y = b0 * x + z1;
-            z1 = b1 * x - a1 * y + z2;
-            z2 = b2 * x - a2 * y;
-            return y;
-        }
-    };
+    void take(float sample);
+    void endFrame();
+    void flush();
 
+    ebur128_state* state_ = nullptr;
     int channels_;
-    int64_t segmentLength_;
-    std::vector<Biquad> shelf_, highPass_;
-    std::vector<double> segments_; // sum of squares over channels, per 100 ms segment
-    double currentSum_ = 0;
-    int64_t currentFrames_ = 0;
-    double peak_ = 0;
-    int64_t clipped_ = 0;
+    int64_t stepFrames_;
+    int64_t gatingFrames_;
+    int64_t shortTermFrames_;
+    std::vector<float> pending_; // interleaved, up to the next short-term reading
+    int64_t pendingFrames_ = 0;
+    int64_t frames_ = 0;
+    std::vector<float> shortTerm_;
+    float maxShortTerm_;
+    double samplePeak_ = 0;
+    int64_t overs_ = 0;
     int64_t nonFinite_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "tools/velmoranmc/BundleCheck.h"
 #include "tools/velmoranmc/CFText.h"
 #include "tools/velmoranmc/FileIdentity.h"
+#include "tools/velmoranmc/InstallLayout.h"
 #include "tools/velmoranmc/StateChunk.h"
 
 #ifndef VMC_BUILD_COMPONENTS_DIR
@@ -117,16 +118,22 @@ UnitHost::~UnitHost() {
 
 bool UnitHost::open(const std::optional<std::string>& folder, ToolError& error) {
     std::vector<std::string> folders;
+    // An installed tool opens the component installed with it, a tool in the build tree the
+    // build's: never one of another build or version by accident.
+    std::string own;
+    if (!folder) {
+        own = besideInstalledTool(kInstalledComponentsDir);
+        if (own.empty() || !isExistingFolder(own)) own = VMC_BUILD_COMPONENTS_DIR;
+    }
     if (folder) {
         if (!isExistingFolder(*folder))
             return error.set(kExitComponent, "--components '" + *folder + "' is not a folder");
         folders.push_back(*folder);
         searchedFolders_ = "'" + *folder + "'";
     } else {
-        const std::string built = VMC_BUILD_COMPONENTS_DIR;
-        if (!built.empty()) {
-            if (isExistingFolder(built)) folders.push_back(built);
-            searchedFolders_ = "'" + built + "'";
+        if (!own.empty()) {
+            if (isExistingFolder(own)) folders.push_back(own);
+            searchedFolders_ = "'" + own + "'";
         }
         char user[PATH_MAX] = {};
         if (AudioComponentRegistryGetUserFolder(user, sizeof user - 1)) {
@@ -155,10 +162,7 @@ bool UnitHost::open(const std::optional<std::string>& folder, ToolError& error) 
     }
     if (folder && !scanFolderOnce(*folder) && unreadable.empty())
         return error.set(kExitComponent, "no component bundle (*.component) in '" + *folder + "'");
-    if (!folder) {
-        const std::string built = VMC_BUILD_COMPONENTS_DIR;
-        if (!built.empty() && isExistingFolder(built)) AudioComponentRegistryScanFolder(built.c_str());
-    }
+    if (!own.empty() && isExistingFolder(own)) AudioComponentRegistryScanFolder(own.c_str());
 
     AudioComponentDescription wanted{};
     wanted.componentSubType = kProductSubType;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "tools/velmoranmc/InstallLayout.h"
 #include "tools/velmoranmc/UnitHost.h"
 #include "tools/velmoranmc/ValidationCheck.h"
 
@@ -49,10 +50,13 @@ bool fileExists(const std::string& path) {
     return !path.empty() && ::access(path.c_str(), R_OK) == 0;
 }
 
-// The interposer to preload: VMC_RENDER_COUNTERS names it, else the one this build made.
+// The interposer to preload: VMC_RENDER_COUNTERS names it, else the one installed with the tool,
+// else the one this build made.
 std::string interposerLibrary() {
     const char* named = std::getenv("VMC_RENDER_COUNTERS");
     if (named != nullptr && named[0] != 0) return named;
+    const std::string installed = besideInstalledTool(kInstalledInterposer);
+    if (fileExists(installed)) return installed;
     return fileExists(VMC_RENDER_COUNTERS_LIBRARY) ? VMC_RENDER_COUNTERS_LIBRARY : "";
 }
 

@@ -7,6 +7,7 @@
 #include "tools/velmoranmc/DemoCommand.h"
 #include "tools/velmoranmc/GuiCommand.h"
 #include "tools/velmoranmc/ListCommands.h"
+#include "tools/velmoranmc/LoudnessReport.h"
 #include "tools/velmoranmc/OutputFiles.h"
 #include "tools/velmoranmc/RenderCommand.h"
 #include "tools/velmoranmc/ScreenshotCommand.h"
@@ -56,6 +57,8 @@ bool dispatch(const CommandLine& command, const std::vector<std::string>& argume
         request.output = command.positionals[1];
         return runRender(request, error);
     }
+    case Subcommand::Measure:
+        return runMeasure(command.positionals, command.csv, error);
     case Subcommand::Curve: {
         CurveRequest request;
         request.output = command.positionals[0];
