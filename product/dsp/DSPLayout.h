@@ -35,7 +35,7 @@ constexpr int32_t kEnvironmentWords = 8;
 constexpr int32_t kRampControlWords = 4;
 constexpr int32_t kRampedValues = 84;
 constexpr int32_t kStaticValues = 357;
-constexpr int32_t kOutputValues = 195;
+constexpr int32_t kOutputValues = 196;
 
 // Scratch B holds seven work buffers of C x frames (the last of 2 x frames), each behind a
 // 16-byte header and 8-byte alignment; 42 words cover the headers and padding.
@@ -151,11 +151,13 @@ enum Output : int32_t {
     kOutNeedlePosition = 188,
     kOutLevelFollower = 190,
     kOutClipFlag = 191, // integer
-    // The oversampling factor running (integer; 0 after a reset: start without a fade), the gain
-    // of the switching fade, and the factor the output has faded out for (integer, else 0).
+    // The oversampling factor running (integer, 2 or 4; 0 at "Off" and after a reset), the frames
+    // of the switching fade left to full level (integer, 0 plays), the factor the output has faded out for (integer, else 0), and the
+    // frames the output stays silent after a switch before it fades in (integer).
     kOutOversamplingRunning = 192,
     kOutSwitchGain = 193,
     kOutSwitchFadedFor = 194,
+    kOutSwitchHold = 195,
 };
 
 // Meter Select values.

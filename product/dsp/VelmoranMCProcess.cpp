@@ -49,34 +49,45 @@ void processCallback(void** context, float** inputs, float** outputs, int32_t fr
         arena ? Oversampling::validFactor(view.constantInt(Layout::kStaticOversamplingRequest)) : 1;
     const int32_t computed =
         arena ? Oversampling::validFactor(view.constantInt(Layout::kStaticOversampling)) : 1;
-    int32_t running = view.outputInt(Layout::kOutOversamplingRunning);
-    float gain = view.output(Layout::kOutSwitchGain);
+    // The words below stay untouched while the unit simply runs at "Off", as it always has.
+    const int32_t runningWord = view.outputInt(Layout::kOutOversamplingRunning);
+    int32_t running = Oversampling::validFactor(runningWord);
+    // Frames of the switching fade left to full level: 0 plays, kSwitchFadeFrames is silent.
+    int32_t silence = std::clamp(view.outputInt(Layout::kOutSwitchGain), 0, kSwitchFadeFrames);
+    int32_t hold = std::max(view.outputInt(Layout::kOutSwitchHold), 0);
     if (running != computed) {
-        // After a reset the unit starts at once; otherwise the coefficients changed only after the
-        // output had faded out, and the new factor starts from empty filters.
-        if (running == 0) gain = 1.0f;
+        // After a reset (the word at 0 without a fade) the unit starts at once. Otherwise the
+        // coefficients changed only after the output had faded out, and the new factor starts from
+        // empty filters: the output stays silent until the input has filled them.
+        const bool fresh = runningWord == 0 && silence == 0;
+        hold = fresh ? 0 : Oversampling::latencyFrames(computed) + 1;
         running = computed;
-        if (arena) Oversampling::Oversampler(context[Layout::kFieldScratchA], channels).clear();
-        view.setOutputInt(Layout::kOutOversamplingRunning, running);
+        if (running > 1) Oversampling::Oversampler(context[Layout::kFieldScratchA], channels).clear();
+        view.setOutputInt(Layout::kOutOversamplingRunning, running > 1 ? running : 0);
     }
-    if (!(gain >= 0.0f && gain <= 1.0f)) gain = 1.0f;
 
     if (running == 1)
         Kernel::walkSubBlocks(context, inputs, outputs, frames, Kernel::Form::automatic);
     else
         runOversampled(context, view, inputs, outputs, frames, running);
 
-    const float target = asked == running ? 1.0f : 0.0f;
-    if (gain != 1.0f || target != 1.0f) {
-        const float step = 1.0f / kSwitchFadeFrames;
+    const bool fadeIn = asked == running;
+    if (silence != 0 || !fadeIn) {
         for (int32_t n = 0; n < frames; ++n) {
-            gain = target > gain ? std::min(gain + step, 1.0f) : std::max(gain - step, 0.0f);
+            if (hold > 0 && fadeIn)
+                --hold;
+            else
+                silence = fadeIn ? std::max(silence - 1, 0) : std::min(silence + 1, kSwitchFadeFrames);
+            const float gain = static_cast<float>(kSwitchFadeFrames - silence) * (1.0f / kSwitchFadeFrames);
             for (int32_t k = 0; k < channels; ++k)
                 if (outputs[k]) outputs[k][n] *= gain;
         }
+        view.setOutputInt(Layout::kOutSwitchGain, silence);
+        view.setOutputInt(Layout::kOutSwitchHold, hold);
     }
-    view.setOutput(Layout::kOutSwitchGain, gain);
-    view.setOutputInt(Layout::kOutSwitchFadedFor, target == 0.0f && gain == 0.0f ? asked : 0);
+    const int32_t fadedFor = !fadeIn && silence == kSwitchFadeFrames ? asked : 0;
+    if (view.outputInt(Layout::kOutSwitchFadedFor) != fadedFor)
+        view.setOutputInt(Layout::kOutSwitchFadedFor, fadedFor);
 }
 
 } // namespace VelmoranMC
