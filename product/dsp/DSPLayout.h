@@ -152,8 +152,8 @@ enum Output : int32_t {
     kOutLevelFollower = 190,
     kOutClipFlag = 191, // integer
     // The oversampling factor running (integer, 2 or 4; 0 at "Off" and after a reset), the frames
-    // of the switching fade left to full level (integer, 0 plays), the factor the output has faded out for (integer, else 0), and the
-    // frames the output stays silent after a switch before it fades in (integer).
+    // of the switching fade left to full level (integer, 0 plays), the factor the output has faded out for
+    // (integer, else 0), and the frames the output stays silent after a switch before it fades in (integer).
     kOutOversamplingRunning = 192,
     kOutSwitchGain = 193,
     kOutSwitchFadedFor = 194,
