@@ -51,4 +51,21 @@ BENCHMARK(BM_CallbackBaseline)
     ->Args({2, 512, 0, 0})
     ->Args({2, 512, 1, 0});
 
+// The cost of oversampling against "Off" on the same work (heavy preset, programme): args
+// channels, host block, Oversampling step (0 Off, 1 2x, 2 4x).
+void BM_Oversampled(benchmark::State& state) {
+    const int block = static_cast<int>(state.range(1));
+    KernelWorkload workload(static_cast<int>(state.range(0)), block, KernelWorkload::kHeavyPreset, false,
+                            static_cast<int>(state.range(2)));
+    FlushDenormals mode;
+    for (auto _ : state) {
+        workload.processBlock();
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        block * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_Oversampled)->ArgNames({"ch", "block", "step"})->ArgsProduct({{1, 2}, {512}, {0, 1, 2}});
+
 BENCHMARK_MAIN();
