@@ -40,12 +40,15 @@ CColor dimTint() {
 // title, the three settings on a click.
 CControl* makeOversamplingMenu(IControlListener* listener) {
     using TQVectorStyleHelpers::CTQToolbarOptionMenu;
-    auto* menu = new CTQToolbarOptionMenu(CRect(0, 0, 32, 24), listener, VelmoranMC::kOversampling);
+    auto* menu = new CTQToolbarOptionMenu(CRect(0, 0, 40, 24), listener, VelmoranMC::kOversampling);
     menu->setBackColor(CColor(0, 0, 0, 255));
     menu->setFontColor(CColor(14, 150, 204, 255));
     menu->setFont(toolbarFont());
     for (const char* title : VelmoranMC::kOversamplingTexts)
         menu->addEntry(title);
+    // The menu shows no title until an entry is current; the editor sets the value only when it
+    // differs from 0.
+    menu->setValue(0.0f);
     return menu;
 }
 } // namespace

@@ -105,9 +105,10 @@ TEST(Properties, ParameterStringFromValue) {
     EXPECT_EQ(stringFromValue(unit, 6, &stepFive), "Flood");
     EXPECT_EQ(stringFromValue(unit, 6, nullptr), "3:1");
     const AudioUnitParameterValue reference = 1.0f / 1.485f;
-    EXPECT_EQ(stringFromValue(unit, 31, &reference), "0.00 VU");
+    EXPECT_EQ(stringFromValue(unit, 32, &reference), "0.00 VU");
+    EXPECT_EQ(stringFromValue(unit, 31, &one), "2x");
     OSStatus status = noErr;
-    stringFromValue(unit, 33, &half, &status);
+    stringFromValue(unit, 34, &half, &status);
     EXPECT_EQ(status, kAudioUnitErr_InvalidParameter);
 }
 
@@ -127,7 +128,7 @@ TEST(Properties, ParameterValueFromString) {
         {6, "a text that is much longer than thirty-one bytes", noErr, 2.0f},
         // Longer texts are cut to 31 bytes.
         {30, "-12                                  ", noErr, 0.25118864f},
-        {31, "0", kAudioUnitErr_InvalidPropertyValue, 0},
+        {32, "0", kAudioUnitErr_InvalidPropertyValue, 0},
         {1000, "0", kAudioUnitErr_InvalidPropertyValue, 0},
     };
     for (const Case& c : cases) {

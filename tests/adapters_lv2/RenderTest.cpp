@@ -7,6 +7,7 @@
 
 #include "LilvHost.h"
 #include "Reference.h"
+#include "adapters/lv2/LV2PortLayout.h"
 #include "adapters/lv2/LV2PortValues.h"
 #include "audiounit/RenderHost.h"
 #include "common/TestSignal.h"
@@ -92,9 +93,11 @@ TEST(LV2Render, SameBitsAsTheAudioUnit) {
         LV2Instance plugin(c.variant, 512);
         ASSERT_TRUE(plugin.valid());
         const LV2PortValues ports(*reference);
+        const LV2PortLayout portLayout(static_cast<int32_t>(c.channels), reference->getNumParameters(),
+                                       reference->getNumOutputParameters());
         for (size_t i = 0; i < settings.size(); ++i) {
             const auto index = static_cast<int32_t>(i);
-            plugin.port(3 * c.channels + static_cast<uint32_t>(i)) =
+            plugin.port(portLayout.control(index)) =
                 reference->getParameterSteps(index) >= 2 ? settings[i] : ports.toPort(index, settings[i]);
         }
         const Channels fromPlugin = plugin.render(main, key, blocks);
