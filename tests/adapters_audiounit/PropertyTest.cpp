@@ -290,6 +290,35 @@ TEST(Properties, StreamFormatsOtherThanFloatAreRefused) {
         kAudioUnitErr_PropertyNotWritable);
 }
 
+// The latency follows the Oversampling setting, and listeners hear of a change on the main thread.
+TEST(Properties, LatencyFollowsOversamplingAndIsAnnounced) {
+    UnitInstance unit;
+    struct Listener {
+        int calls = 0;
+    } listener;
+    ASSERT_EQ(AudioUnitAddPropertyListener(
+                  unit, kAudioUnitProperty_Latency,
+                  [](void* data, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
+                      ++static_cast<Listener*>(data)->calls;
+                  },
+                  &listener),
+              noErr);
+    const std::pair<AudioUnitParameterValue, int32_t> steps[] = {{2.0f, 89}, {1.0f, 81}, {0.0f, 0}};
+    for (const auto& [step, frames] : steps) {
+        SCOPED_TRACE(step);
+        const int before = listener.calls;
+        ASSERT_EQ(AudioUnitSetParameter(unit, 31, kAudioUnitScope_Global, 0, step, 0), noErr);
+        // The announcement comes from the unit's timer: run the main loop until it has come.
+        for (int round = 0; round < 500 && listener.calls == before; ++round)
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false);
+        EXPECT_EQ(listener.calls, before + 1);
+        Float64 seconds = -1;
+        ASSERT_EQ(getProperty(unit.get(), kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, seconds),
+                  noErr);
+        EXPECT_DOUBLE_EQ(seconds * static_cast<Float64>(unit.effect()->getSampleRate()), frames);
+    }
+}
+
 TEST(Properties, MaximumFramesPerSlice) {
     UnitInstance unit;
     struct Listener {
