@@ -15,8 +15,9 @@ constexpr int kProgrammeFrames = 1 << 16;
 } // namespace
 
 KernelWorkload::KernelWorkload(int channels, int block, const std::string& preset, bool silent,
-                               int oversampling)
-    : channels_(channels), block_(block), rig_(channels, static_cast<float>(kSampleRate), block) {
+                               int oversampling, int rateFactor)
+    : channels_(channels), block_(block),
+      rig_(channels, static_cast<float>(kSampleRate * rateFactor), block) {
     if (!preset.empty() && !rig_.loadFactoryPreset(preset))
         std::fprintf(stderr, "no preset %s\n", preset.c_str());
     rig_.setStep(VelmoranMC::kOversampling, oversampling);

@@ -13,9 +13,10 @@ public:
     static constexpr const char* kHeavyPreset = "Drums Smashed";
 
     // silent: digital silence on every input instead of the programme (it must cost no more);
-    // oversampling: the step of the Oversampling parameter (0 Off, 1 2x, 2 4x).
+    // oversampling: the step of the Oversampling parameter (0 Off, 1 2x, 2 4x); rateFactor runs the
+    // unit at that multiple of the rate instead.
     KernelWorkload(int channels, int block, const std::string& preset, bool silent = false,
-                   int oversampling = 0);
+                   int oversampling = 0, int rateFactor = 1);
 
     // One host block of the processing callback, walking through the programme.
     void processBlock();
