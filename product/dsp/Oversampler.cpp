@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "product/dsp/Kernel.h"
+#include "product/dsp/LaneVector.h"
 
 namespace VelmoranMC::Oversampling {
 
@@ -79,21 +80,44 @@ template <int32_t C>
 inline void foldedSum(const float* x, const float* g, int32_t frames, float* y, int32_t stride,
                       const float* centre) {
     constexpr int32_t pairs = (C + 1) / 2;
+    // Eight outputs at once, one lane each, so that the taps add up in order in every lane.
+    const auto load = [](const float* p) {
+        Kernel::Float8 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto store = [&](int32_t at, Kernel::Float8 acc) {
+        if (centre != nullptr) acc += 0.5f * load(centre + at);
+        if (stride == 1) {
+            std::memcpy(y + at, &acc, sizeof acc);
+        } else {
+            for (int32_t l = 0; l < 8; ++l)
+                y[(at + l) * stride] = acc[l];
+        }
+    };
     int32_t m = 0;
-    for (; m + 8 <= frames; m += 8) {
-        float acc[8] = {};
+    // Four groups side by side: each sum is a chain of dependent additions, and four chains keep
+    // the processor busy while one waits.
+    for (; m + 32 <= frames; m += 32) {
+        Kernel::Float8 acc0 = {}, acc1 = {}, acc2 = {}, acc3 = {};
         for (int32_t i = 0; i < pairs; ++i) {
-            const float gi = g[i];
             const float* a = x + m - i;
             const float* b = x + m - C + i;
-            for (int32_t l = 0; l < 8; ++l)
-                acc[l] += gi * (a[l] + b[l]);
+            acc0 += g[i] * (load(a) + load(b));
+            acc1 += g[i] * (load(a + 8) + load(b + 8));
+            acc2 += g[i] * (load(a + 16) + load(b + 16));
+            acc3 += g[i] * (load(a + 24) + load(b + 24));
         }
-        if (centre != nullptr)
-            for (int32_t l = 0; l < 8; ++l)
-                acc[l] += 0.5f * centre[m + l];
-        for (int32_t l = 0; l < 8; ++l)
-            y[(m + l) * stride] = acc[l];
+        store(m, acc0);
+        store(m + 8, acc1);
+        store(m + 16, acc2);
+        store(m + 24, acc3);
+    }
+    for (; m + 8 <= frames; m += 8) {
+        Kernel::Float8 acc = {};
+        for (int32_t i = 0; i < pairs; ++i)
+            acc += g[i] * (load(x + m - i) + load(x + m - C + i));
+        store(m, acc);
     }
     for (; m < frames; ++m) {
         float acc = 0.0f;
