@@ -51,4 +51,27 @@ BENCHMARK(BM_CallbackBaseline)
     ->Args({2, 512, 0, 0})
     ->Args({2, 512, 1, 0});
 
+// The cost of oversampling against "Off" on the same work (heavy preset, programme): args
+// channels, host block, Oversampling step (0 Off, 1 2x, 2 4x), and the rate as a multiple of 48 kHz
+// (the kernel alone at 2 or 4 times the rate, "Off", for the share of the stages). ns_per_frame is
+// per host frame: with rate 2 or 4 the block counts as 1/2 or 1/4 as many host frames.
+void BM_Oversampled(benchmark::State& state) {
+    const int rate = static_cast<int>(state.range(3));
+    const int block = static_cast<int>(state.range(1)) * rate;
+    KernelWorkload workload(static_cast<int>(state.range(0)), block, KernelWorkload::kHeavyPreset, false,
+                            static_cast<int>(state.range(2)), rate);
+    FlushDenormals mode;
+    for (auto _ : state) {
+        workload.processBlock();
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        block / rate * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_Oversampled)
+    ->ArgNames({"ch", "block", "step", "rate"})
+    ->ArgsProduct({{1, 2}, {512}, {0, 1, 2}, {1}})
+    ->ArgsProduct({{1, 2}, {512}, {0}, {2, 4}});
+
 BENCHMARK_MAIN();

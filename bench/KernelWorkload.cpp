@@ -4,6 +4,7 @@
 
 #include "effectrig/Signals.h"
 #include "framework/dsp/TQDSPFloatHost.h"
+#include "product/effect/VelmoranMCParameters.h"
 
 using namespace VelmoranMC::Testing;
 
@@ -13,10 +14,13 @@ constexpr int kProgrammeFrames = 1 << 16;
 
 } // namespace
 
-KernelWorkload::KernelWorkload(int channels, int block, const std::string& preset, bool silent)
-    : channels_(channels), block_(block), rig_(channels, static_cast<float>(kSampleRate), block) {
+KernelWorkload::KernelWorkload(int channels, int block, const std::string& preset, bool silent,
+                               int oversampling, int rateFactor)
+    : channels_(channels), block_(block),
+      rig_(channels, static_cast<float>(kSampleRate * rateFactor), block) {
     if (!preset.empty() && !rig_.loadFactoryPreset(preset))
         std::fprintf(stderr, "no preset %s\n", preset.c_str());
+    rig_.setStep(VelmoranMC::kOversampling, oversampling);
     rig_.reset();
     // Noise with a tone at about -10 dBFS: both stages work on it with the heavy preset.
     for (int k = 0; k < 2 * channels; ++k) {

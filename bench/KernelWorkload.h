@@ -12,8 +12,11 @@ public:
     static constexpr double kSampleRate = 48000.0;
     static constexpr const char* kHeavyPreset = "Drums Smashed";
 
-    // silent: digital silence on every input instead of the programme (it must cost no more).
-    KernelWorkload(int channels, int block, const std::string& preset, bool silent = false);
+    // silent: digital silence on every input instead of the programme (it must cost no more);
+    // oversampling: the step of the Oversampling parameter (0 Off, 1 2x, 2 4x); rateFactor runs the
+    // unit at that multiple of the rate instead.
+    KernelWorkload(int channels, int block, const std::string& preset, bool silent = false,
+                   int oversampling = 0, int rateFactor = 1);
 
     // One host block of the processing callback, walking through the programme.
     void processBlock();

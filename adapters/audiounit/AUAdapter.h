@@ -137,6 +137,7 @@ private:
     void announceValueChange(int32_t index);
     OSStatus copyBusToOutput(UInt32 bus, UInt32 frames);
     void pollHostTime();
+    void announceLatencyChange();
     void followHostTransport(bool treatFailureAsPlaying);
     // Output pointers of every bus for the effect; false when a buffer is missing.
     bool gatherBusOutputs(float** outputs, int32_t buses, int32_t stride) const;
@@ -210,6 +211,8 @@ private:
     std::atomic<int32_t> lastHostSetParameter_{-1};
     CFRunLoopTimerRef timer_ = nullptr;
     AUAdapterTimerContext* timerContext_ = nullptr;
+    // The latency listeners were last told of (main thread).
+    int32_t announcedLatency_ = 0;
     std::unique_ptr<float[]> busBuffers_[kMaxBusBuffers];
 
     // The (input, output) pairs the effect accepts, when it does not accept every square one.

@@ -204,6 +204,7 @@ bool AUAdapter::renderTimeAdvanced() {
 }
 
 void AUAdapter::timerFired() {
+    announceLatencyChange();
     if (runner_->firstRenderPending()) {
         effect_->blockProcessed();
         return;
@@ -212,6 +213,15 @@ void AUAdapter::timerFired() {
     effect_->setHostFlag(!renderTimeAdvanced());
     pollHostTime();
     effect_->blockProcessed();
+}
+
+// The latency follows a setting that may change on any thread; listeners hear of it here, on the
+// main thread.
+void AUAdapter::announceLatencyChange() {
+    const int32_t latency = effect_->getLatencySamples();
+    if (latency == announcedLatency_) return;
+    announcedLatency_ = latency;
+    PropertyChanged(kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0);
 }
 
 void AUAdapter::pollHostTime() {

@@ -1,5 +1,6 @@
 #include "adapters/lv2/LV2Plugin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -166,6 +167,9 @@ void LV2Plugin::connectPort(uint32_t port, void* data) {
     case LV2PortLayout::Kind::Midi:
         events_ = static_cast<const LV2_Atom_Sequence*>(data);
         break;
+    case LV2PortLayout::Kind::Latency:
+        latency_ = static_cast<float*>(data);
+        break;
     case LV2PortLayout::Kind::None:
         break;
     }
@@ -293,6 +297,8 @@ void LV2Plugin::writeOutputPorts() {
         const int32_t state = effect.getLightState(0);
         *light_ = static_cast<float>(state < 0 ? 0 : (state > 2 ? 2 : state));
     }
+    // The host reads the delay after every run, so a changed setting is announced at once.
+    if (latency_ != nullptr) *latency_ = static_cast<float>(std::max(effect.getLatencySamples(), 0));
 }
 
 void LV2Plugin::run(uint32_t frames) {

@@ -95,6 +95,7 @@ private:
     std::vector<const float*> controls_;
     std::vector<float*> meters_;
     float* light_ = nullptr;
+    float* latency_ = nullptr;
     const LV2_Atom_Sequence* events_ = nullptr;
 
     std::unique_ptr<LV2PortValues> portValues_;

@@ -16,10 +16,12 @@ LV2PortLayout::Port LV2PortLayout::at(uint32_t index) const {
     if (n < c) return {Kind::AudioIn, static_cast<int32_t>(n)};
     if (n < 2 * c) return {Kind::KeyIn, static_cast<int32_t>(n - c)};
     if (n < 3 * c) return {Kind::AudioOut, static_cast<int32_t>(n - 2 * c)};
-    if (n < control(parameters)) return {Kind::Control, static_cast<int32_t>(n - 3 * c)};
-    if (n < light()) return {Kind::Meter, static_cast<int32_t>(n - control(parameters))};
+    if (n < 3 * c + leading()) return {Kind::Control, static_cast<int32_t>(n - 3 * c)};
+    if (n < light()) return {Kind::Meter, static_cast<int32_t>(n - 3 * c - leading())};
     if (n == light()) return {Kind::Light, 0};
     if (n == midi()) return {Kind::Midi, 0};
+    if (n < latency()) return {Kind::Control, leading() + static_cast<int32_t>(n - midi() - 1)};
+    if (n == latency()) return {Kind::Latency, 0};
     return {};
 }
 
@@ -57,7 +59,8 @@ std::vector<std::string> unique(std::vector<std::string> symbols, std::set<std::
 }
 
 std::set<std::string> fixedSymbols() {
-    return {"in_l", "in_r", "in", "key_l", "key_r", "key", "out_l", "out_r", "out", "clip", "midi_in"};
+    return {"in_l",  "in_r",  "in",  "key_l", "key_r",   "key",
+            "out_l", "out_r", "out", "clip",  "midi_in", "latency"};
 }
 
 // "_pct", "_hz", "_db": the unit a continuous control's port speaks. The suffix also keeps a host's

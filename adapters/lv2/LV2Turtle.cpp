@@ -165,6 +165,16 @@ void writeMidiPort(std::ostream& out, const LV2PortLayout& layout) {
         << "        lv2:symbol \"midi_in\" ;\n        lv2:name \"MIDI In\"\n    ]";
 }
 
+void writeLatencyPort(std::ostream& out, const LV2PortLayout& layout) {
+    out << "[\n        a lv2:OutputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << layout.latency() << " ;\n"
+        << "        lv2:symbol \"latency\" ;\n        lv2:name \"Latency\" ;\n"
+        << "        lv2:designation lv2:latency ;\n"
+        << "        lv2:portProperty lv2:reportsLatency , lv2:integer , lv2:connectionOptional ;\n"
+        << "        units:unit units:frame ;\n"
+        << "        lv2:default 0 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1000\n    ]";
+}
+
 void writePlugin(std::ostream& out, TQEffectInterface& effect, LV2Identity::Variant variant) {
     const int32_t channels = LV2Identity::mainChannels(variant);
     const LV2PortLayout layout(channels, effect.getNumParameters(), effect.getNumOutputParameters());
@@ -201,7 +211,8 @@ void writePlugin(std::ostream& out, TQEffectInterface& effect, LV2Identity::Vari
         next();
         writeAudioPort(out, false, layout.audioOut(c), outPort(channels, c), false);
     }
-    for (int32_t i = 0; i < layout.parameters; ++i) {
+    // In index order: the later parameters' ports come after the MIDI port.
+    for (int32_t i = 0; i < layout.leading(); ++i) {
         next();
         writeControlPort(out, effect, layout, values, i, controls[static_cast<size_t>(i)]);
     }
@@ -213,6 +224,12 @@ void writePlugin(std::ostream& out, TQEffectInterface& effect, LV2Identity::Vari
     writeLightPort(out, layout);
     next();
     writeMidiPort(out, layout);
+    for (int32_t i = layout.leading(); i < layout.parameters; ++i) {
+        next();
+        writeControlPort(out, effect, layout, values, i, controls[static_cast<size_t>(i)]);
+    }
+    next();
+    writeLatencyPort(out, layout);
     out << " .\n\n";
 }
 

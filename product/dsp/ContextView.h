@@ -48,6 +48,7 @@ public:
 
     float rampStart(int i) const { return asFloat(rampStart_[i]); }
     float rampIncrement(int i) const { return asFloat(rampIncrement_[i]); }
+    float rampTarget(int i) const { return asFloat(rampTarget_[i]); }
     void setRampStart(int i, float value) { rampStart_[i] = asWord(value); }
 
     // A new ramp segment for ramped value i: it moves from the previous target to the current one.

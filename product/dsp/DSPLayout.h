@@ -34,8 +34,8 @@ enum Field : int32_t {
 constexpr int32_t kEnvironmentWords = 8;
 constexpr int32_t kRampControlWords = 4;
 constexpr int32_t kRampedValues = 84;
-constexpr int32_t kStaticValues = 355;
-constexpr int32_t kOutputValues = 192;
+constexpr int32_t kStaticValues = 357;
+constexpr int32_t kOutputValues = 196;
 
 // Scratch B holds seven work buffers of C x frames (the last of 2 x frames), each behind a
 // 16-byte header and 8-byte alignment; 42 words cover the headers and padding.
@@ -126,6 +126,10 @@ enum Static : int32_t {
     kStaticVUScale = 352,
     kStaticFollowerCharge = 353,
     kStaticFollowerLeak = 354,
+    // Integers 1, 2 or 4: the oversampling asked for (the callback fades out while it differs from
+    // the running one), and the one the coefficients are computed for (the callback switches to it).
+    kStaticOversamplingRequest = 355,
+    kStaticOversampling = 356,
 };
 
 // Output values (kind 2): every DSP state and the meter results.
@@ -147,6 +151,13 @@ enum Output : int32_t {
     kOutNeedlePosition = 188,
     kOutLevelFollower = 190,
     kOutClipFlag = 191, // integer
+    // The oversampling factor running (integer, 2 or 4; 0 at "Off" and after a reset), the frames
+    // of the switching fade left to full level (integer, 0 plays), the factor the output has faded out for
+    // (integer, else 0), and the frames the output stays silent after a switch before it fades in (integer).
+    kOutOversamplingRunning = 192,
+    kOutSwitchGain = 193,
+    kOutSwitchFadedFor = 194,
+    kOutSwitchHold = 195,
 };
 
 // Meter Select values.

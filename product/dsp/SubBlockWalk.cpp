@@ -1,6 +1,7 @@
 #include "product/dsp/SubBlockWalk.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "product/dsp/ContextView.h"
 #include "product/dsp/DSPLayout.h"
@@ -22,7 +23,8 @@ void startRampSegments(ContextView& view) {
 
 } // namespace
 
-void walkSubBlocks(void** context, float** inputs, float** outputs, int32_t frames, Form form) {
+void walkSubBlocks(void** context, const float* const* inputs, float* const* outputs, int32_t frames,
+                   Form form, int32_t periodScale) {
     if (!context || !inputs || !outputs || frames < 1) return;
     ContextView view(context);
     if (!view.valid()) return;
@@ -38,6 +40,7 @@ void walkSubBlocks(void** context, float** inputs, float** outputs, int32_t fram
     while (left > 0) {
         int32_t position = view.rampControl(Layout::kRampPosition);
         int32_t period = view.rampControl(Layout::kRampPeriod);
+        if (periodScale > 1 && period > 0 && period <= INT32_MAX / periodScale) period *= periodScale;
         // Without a period the block is one segment, so the walk always ends.
         if (period < 1) period = frames;
         if (position >= period || position < 0) {

@@ -4,14 +4,17 @@
 
 #include "editor/framework/TQBitmapCache.h"
 #include "editor/framework/TQEditorTags.h"
+#include "editor/framework/TQFonts.h"
 #include "editor/framework/controls/CTQAnimSlider.h"
 #include "editor/framework/controls/CTQExtendedMovieBitmap.h"
+#include "editor/framework/controls/CTQToolbarOptionMenu.h"
 #include "editor/framework/splash/CTQVersionSplashScreen.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/effect/TQEffectPreferences.h"
 #include "framework/platform/TQPlatform.h"
 #include "product/editor/CTQSlowAnimKnob.h"
 #include "product/editor/VelmoranMCPanelControls.h"
+#include "product/effect/VelmoranMCParameterTable.h"
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/ctextedit.h"
@@ -32,6 +35,21 @@ int32_t channelOf(int32_t index) {
 CColor dimTint() {
     return CColor(VelmoranMCEditor::kDimTint[0], VelmoranMCEditor::kDimTint[1], VelmoranMCEditor::kDimTint[2],
                   VelmoranMCEditor::kDimTint[3]);
+}
+// The Oversampling setting in the toolbar, in the style of the editor-size menu: the factor as its
+// title, the three settings on a click.
+CControl* makeOversamplingMenu(IControlListener* listener) {
+    using TQVectorStyleHelpers::CTQToolbarOptionMenu;
+    auto* menu = new CTQToolbarOptionMenu(CRect(0, 0, 40, 24), listener, VelmoranMC::kOversampling);
+    menu->setBackColor(CColor(0, 0, 0, 255));
+    menu->setFontColor(CColor(14, 150, 204, 255));
+    menu->setFont(toolbarFont());
+    for (const char* title : VelmoranMC::kOversamplingTexts)
+        menu->addEntry(title);
+    // The menu shows no title until an entry is current; the editor sets the value only when it
+    // differs from 0.
+    menu->setValue(0.0f);
+    return menu;
 }
 } // namespace
 
@@ -55,10 +73,11 @@ bool VelmoranMCEditor::open(void* parentView) {
     addCentreBottom();
     addAboutPage();
 
-    CView* extras[4] = {nullptr, nullptr, nullptr, nullptr};
+    CView* extras[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     addToolbarControl(extras, 26, 1, "Mix.png", false);
     addToolbarControl(extras, 27, 1, "SideChain.png", false);
     addToolbarControl(extras, 29, 0, "keyInToolbar.png", false);
+    extras[3] = makeOversamplingMenu(this);
     buildToolbar(getFrame(), 0, 28, -1, -1, nullptr, extras);
     return true;
 }

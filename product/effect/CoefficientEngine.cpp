@@ -22,6 +22,8 @@ enum Event : uint32_t {
     kEventClipReset = 1u << 3,
     kEventReadBack = 1u << 4,
     kEventSidechain = 1u << 5,
+    // The output has faded out for another oversampling factor: compute for its rate.
+    kEventRateSwitch = 1u << 6,
 };
 
 constexpr int32_t kInterpolatorSlots = 4;
@@ -100,13 +102,20 @@ void CoefficientEngine::computePending() {
     uint32_t uploads = 0;
     uint64_t parameterUploads = 0;
 
+    uint64_t compute = parameters;
     if ((events & kEventAttach) != 0) {
-        model_.computeRate(effect_.getSampleRate(), effect_.getNumInputChannels());
+        kernelFactor_ = askedFactor();
+        model_.computeRate(static_cast<double>(effect_.getSampleRate()) * kernelFactor_,
+                           effect_.getNumInputChannels());
         interpolator_.setCoefficient(model_.rate().interpolatorCoefficient);
         uploads |= kEventAttach;
     }
+    // A reset starts the kernel afresh, so it may change the rate at once; otherwise only once the
+    // callback has faded out.
+    const bool resetSwitch = (events & kEventReset) != 0 && kernelFactor_ != askedFactor();
+    if ((events & kEventRateSwitch) != 0 || resetSwitch) switchRate(compute, uploads);
     for (int32_t index = 0; index < kNumParameters; ++index)
-        if ((parameters & bit(index)) != 0) computeParameter(index, parameterUploads, uploads);
+        if ((compute & bit(index)) != 0) computeParameter(index, parameterUploads, uploads);
     if ((uploads & kEventSidechain) != 0) {
         const bool filterIn[kNumSets] = {effect_.getCurrentStep(channelParameter(0, kSidechainFilter)) != 0,
                                          effect_.getCurrentStep(channelParameter(1, kSidechainFilter)) != 0};
@@ -126,6 +135,22 @@ void CoefficientEngine::computePending() {
     }
     uploadParameters_.fetch_or(parameterUploads);
     uploadEvents_.fetch_or(uploads);
+}
+
+int32_t CoefficientEngine::askedFactor() {
+    const int32_t step = effect_.getCurrentStep(kOversampling);
+    return step == 1 ? 2 : step == 2 ? 4 : 1;
+}
+
+// Every value that depends on the rate, for the kernel's new rate: the rate values, then every
+// control as if it had changed.
+void CoefficientEngine::switchRate(uint64_t& parameters, uint32_t& uploads) {
+    kernelFactor_ = askedFactor();
+    model_.computeRate(static_cast<double>(effect_.getSampleRate()) * kernelFactor_,
+                       effect_.getNumInputChannels());
+    interpolator_.setCoefficient(model_.rate().interpolatorCoefficient);
+    parameters |= (uint64_t{1} << kNumParameters) - 1;
+    uploads |= kEventAttach;
 }
 
 // What each control changes: the model's values to compute (a channel control for its set), the
@@ -210,6 +235,8 @@ const CoefficientEngine::ControlRow* CoefficientEngine::rowOf(int32_t index) {
              e.vuScale_.store(e.model_.global().vuScale);
          },
          [](Upload& u, int32_t) { u.vuScale(); }, true},
+        // Oversampling: the factor goes out with the uploads (see uploadPending).
+        {nothing, uploadNothing, false},
     };
     if (index >= kFirstSetIndex && index < kMode)
         return &kChannelRows[(index - kFirstSetIndex) % kControlsPerSet];
@@ -244,6 +271,8 @@ void CoefficientEngine::uploadPending(TQDSPFloatInterface& dsp) {
     if ((events & kEventAttach) != 0) upload.rateValues();
     for (int32_t index = 0; index < kNumParameters; ++index)
         if ((parameters & bit(index)) != 0) uploadParameter(upload, index);
+    if ((events & kEventAttach) != 0 || (parameters & bit(kOversampling)) != 0)
+        upload.oversampling(askedFactor(), kernelFactor_);
     if ((events & kEventSidechain) != 0) upload.sidechain();
     if ((events & kEventReset) != 0) upload.resetStates();
     // Read back before the resets so that a reset in the same pass wins.
@@ -264,6 +293,9 @@ void CoefficientEngine::readMeters(TQDSPFloatInterface& dsp) {
     outputLevel_.store(dsp.getFloat(Layout::kOutLevelFollower, kTQDSPOutput));
     clipIndicator_.store(dsp.getInt(Layout::kOutClipFlag, kTQDSPOutput) != 0 ? 2 : 0);
     readStageGains(dsp);
+    const int32_t asked = askedFactor();
+    if (kernelFactor_ != asked && dsp.getInt(Layout::kOutSwitchFadedFor, kTQDSPOutput) == asked)
+        computeEvents_.fetch_or(kEventRateSwitch);
 }
 
 // The optical gain is the divider's against its value with the light at rest (through the same

@@ -67,11 +67,16 @@ private:
     void restMeters();
     void writeRestingMeters(TQDSPFloatInterface& dsp);
     bool isDualMono();
+    int32_t askedFactor();
+    void switchRate(uint64_t& parameters, uint32_t& uploads);
 
     TQEffectInterface& effect_;
     TQMutex& mutex_;
     CoefficientModel model_;
     TQHelpers::TQInterpolator interpolator_;
+
+    // The oversampling factor the model's rate values are computed for; under the mutex.
+    int32_t kernelFactor_ = 1;
 
     std::atomic<uint64_t> computeParameters_{0};
     std::atomic<uint32_t> computeEvents_{0};

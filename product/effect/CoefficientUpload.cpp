@@ -186,6 +186,11 @@ void CoefficientUpload::vuScale() {
     constant(kStaticVUScale, model_.global().vuScale);
 }
 
+void CoefficientUpload::oversampling(int32_t asked, int32_t computed) {
+    dsp_.setInt(kStaticOversamplingRequest, asked, kTQDSPStatic);
+    dsp_.setInt(kStaticOversampling, computed, kTQDSPStatic);
+}
+
 void CoefficientUpload::resetStates() {
     for (int32_t k = 0; k < channels_; ++k) {
         dsp_.setDouble(kOutLight + k, kTQDSPOutput, kLightFloor);
@@ -199,6 +204,8 @@ void CoefficientUpload::resetStates() {
     dsp_.zeroRange(kOutDetectorLowPass, kOutPreviousOpticalGain - kOutDetectorLowPass, kTQDSPOutput);
     dsp_.zeroRange(kOutDiscreteSidechain, kOutFeedbackGain - kOutDiscreteSidechain, kTQDSPOutput);
     dsp_.zeroRange(kOutTransformerHighPass, kOutDetectorLowPass - kOutTransformerHighPass, kTQDSPOutput);
+    // The callback starts the oversampling afresh, without a fade.
+    dsp_.setInt(kOutOversamplingRunning, 0, kTQDSPOutput);
 }
 
 } // namespace VelmoranMC

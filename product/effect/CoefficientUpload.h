@@ -36,6 +36,8 @@ public:
     void mix();
     void keyIn();
     void vuScale();
+    // The factor asked for and the one the coefficients are computed for (1, 2 or 4).
+    void oversampling(int32_t asked, int32_t computed);
     // Presets the kernel's states: light at the floor, unity gains, everything else zero.
     void resetStates();
 

@@ -49,6 +49,9 @@ public:
     void describeDSPResources(TQDSPResourceRecord& out) override;
     void handleNotification(int32_t code, int32_t index) override;
     void uploadToDSP(TQDSPFloatInterface* dspHost, int32_t code, int32_t index) override;
+    // The delay the oversampling adds, in host frames, for the current setting; 0 at "Off". Reads
+    // one atomic value: any thread, never blocks (the LV2 latency port is written from run).
+    int32_t getLatencySamples() override;
     float getOutputValue(int32_t index) override;
     float getOutputValueRaw(int32_t index) override;
     int32_t getLightState(int32_t index) override;

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "product/dsp/DSPLayout.h"
+#include "product/dsp/Oversampler.h"
 #include "product/effect/CoefficientEngine.h"
 #include "product/effect/VelmoranMCImpl.h"
 
@@ -23,14 +24,18 @@ void VelmoranMCImpl::describeDSPResources(TQDSPResourceRecord& out) {
     out.setInt(TQDSPResourceRecord::kStaticValues, kStaticValues);
     out.setInt(TQDSPResourceRecord::kOutputValues, kOutputValues);
     out.setInt(TQDSPResourceRecord::kSpareValues, 0);
-    out.setInt(TQDSPResourceRecord::kScratchA, 0);
     // The arena must hold the largest block the host may hand over; in 64 bits, and -1 (which the
     // DSP host refuses) when it cannot be expressed in a 32-bit word count.
     const int64_t channels = getNumInputChannels() > 0 ? getNumInputChannels() : 0;
     const int64_t frames = getBlockSize() > getMaxBlockSize() ? getBlockSize() : getMaxBlockSize();
-    const int64_t arena = scratchWords(channels, frames);
+    // Sized for 4x whatever the setting, so that switching never allocates: the kernel's arena
+    // holds four times the frames, scratch A the oversampler's histories and lines.
+    const int64_t arena =
+        frames <= std::numeric_limits<int32_t>::max() / 4 ? scratchWords(channels, 4 * frames) : -1;
     out.setInt(TQDSPResourceRecord::kScratchB,
-               arena <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(arena) : -1);
+               arena >= 0 && arena <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(arena) : -1);
+    const int64_t oversampler = VelmoranMC::Oversampling::scratchWords(channels, frames);
+    out.setInt(TQDSPResourceRecord::kScratchA, oversampler >= 0 ? static_cast<int32_t>(oversampler) : -1);
     out.setFloat(TQDSPResourceRecord::kRampPeriod, kRampSeconds);
 }
 
@@ -41,6 +46,11 @@ void VelmoranMCImpl::handleNotification(int32_t code, int32_t index) {
 
 void VelmoranMCImpl::uploadToDSP(TQDSPFloatInterface* dspHost, int32_t code, int32_t index) {
     coefficients_->uploadToDSP(dspHost, code, index);
+}
+
+int32_t VelmoranMCImpl::getLatencySamples() {
+    const int32_t step = getCurrentStep(VelmoranMC::kOversampling);
+    return VelmoranMC::Oversampling::latencyFrames(step == 1 ? 2 : step == 2 ? 4 : 1);
 }
 
 float VelmoranMCImpl::getOutputValue(int32_t index) {

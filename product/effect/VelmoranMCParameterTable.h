@@ -37,6 +37,7 @@ inline constexpr const char* kTransformerTexts[] = {"Steel\nStl", "Iron\nIrn", "
 inline constexpr const char* kMeterSelectTexts[] = {"Optical\nOpt", "Discrete\nDisc", "Output\nOut"};
 inline constexpr const char* kModeTexts[] = {"Dual Mono\nDual", "Stereo"};
 inline constexpr const char* kBankTexts[] = {"A", "B", "C", "D"};
+inline constexpr const char* kOversamplingTexts[] = {"Off", "2x", "4x"};
 
 // 6/23 and 0.4 as the nearest 32-bit floats; 70/646 is the 90 Hz sidechain frequency.
 inline constexpr float kSixTwentyThirds = static_cast<float>(6.0 / 23.0);
@@ -63,7 +64,8 @@ inline constexpr ParameterInfo kChannelControls[kControlsPerSet] = {
      kTQParameterIndexed},
 };
 
-// Index 0 and 25-30. Only Bank is held once for all banks; the others are per bank like the channel controls.
+// Index 0 and 25-31. Bank and Oversampling are held once for all banks (comparing banks must not change
+// the latency); the others are per bank like the channel controls.
 inline constexpr ParameterInfo kHardwireBypassInfo = {
     "Bypa", "Hardwire Bypass\nBypass\nByp", 2, 1.0f, ValueText::kList, kInOutTexts, "", 0};
 inline constexpr ParameterInfo kGlobalControls[kNumParameters - kMode] = {
@@ -76,6 +78,8 @@ inline constexpr ParameterInfo kGlobalControls[kNumParameters - kMode] = {
     {"keyI", "Key In\nKeyIn\nKey", 2, 0.0f, ValueText::kList, kInOutTexts, "", 0},
     {"VURf", "VU Reference Level\nVU Reference\nVU Ref\nVURef", 1, kDefaultVUReferenceLevel,
      ValueText::kDecibels, nullptr, "dB", 0},
+    {"OvSm", "Oversampling\nOversample\nOvrsmp\nOvs", 3, 0.0f, ValueText::kList, kOversamplingTexts, "",
+     kTQParameterIndexed | kTQParameterGlobal},
 };
 
 constexpr bool isChannelControl(int32_t index) {
@@ -89,7 +93,7 @@ constexpr int32_t positionOf(int32_t index) {
     return (index - kFirstSetIndex) % kControlsPerSet;
 }
 
-// The table row of a parameter index, or null outside 0-30.
+// The table row of a parameter index, or null outside 0-31.
 constexpr const ParameterInfo* parameterInfo(int32_t index) {
     if (index == kHardwireBypass) return &kHardwireBypassInfo;
     if (isChannelControl(index)) return &kChannelControls[positionOf(index)];
@@ -97,7 +101,7 @@ constexpr const ParameterInfo* parameterInfo(int32_t index) {
     return nullptr;
 }
 
-// The four-character identifier (first character most significant); 0 outside 0-30.
+// The four-character identifier (first character most significant); 0 outside 0-31.
 constexpr int32_t parameterID(int32_t index) {
     const ParameterInfo* info = parameterInfo(index);
     if (info == nullptr) return 0;

@@ -4,7 +4,8 @@
 
 namespace VelmoranMC {
 
-// Parameter indices. Index 0 and 25-30 are global controls; 1-24 are two identical sets of twelve.
+// Parameter indices. Index 0 and 25-31 are global controls; 1-24 are two identical sets of twelve.
+// Hosts and stored states know parameters by index and identifier: new ones only ever go at the end.
 enum ParameterIndex : int32_t {
     kHardwireBypass = 0,
     kFirstSetIndex = 1,
@@ -14,7 +15,10 @@ enum ParameterIndex : int32_t {
     kBank = 28,
     kKeyIn = 29,
     kVUReferenceLevel = 30,
-    kNumParameters = 31,
+    kOversampling = 31,
+    kNumParameters = 32,
+    // The parameters the first release had; factory presets carry only these.
+    kNumOriginalParameters = 31,
 };
 
 // Positions of the twelve controls of a channel set.

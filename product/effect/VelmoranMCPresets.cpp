@@ -72,7 +72,9 @@ constexpr bool allPresetsValid() {
 }
 static_assert(allPresetsValid(), "a factory preset names a value text or step the panel does not have");
 
-constexpr int32_t kPresetChunkSize = mainBlockSize(kNumParameters, kNumBanks);
+// Presets leave the parameters added since the first release as they are (Oversampling is a
+// matter of the session, not of the sound).
+constexpr int32_t kPresetChunkSize = mainBlockSize(kNumOriginalParameters, kNumBanks);
 
 } // namespace
 
@@ -88,7 +90,7 @@ int32_t VelmoranMCImpl::getFactoryPreset(int32_t index, char* name, int32_t name
     // The same bytes in every bank; the preset opens on bank A.
     const PresetValues& values = kPresetValues[static_cast<size_t>(index)];
     writeMainBlock(
-        data, kNumParameters, kNumBanks, 0, [](int32_t i) { return parameterID(i); },
+        data, kNumOriginalParameters, kNumBanks, 0, [](int32_t i) { return parameterID(i); },
         [&values](int32_t i, int32_t) { return values.value[i]; });
     return kPresetChunkSize;
 }

@@ -101,7 +101,7 @@ TEST(HostInterface, MetersAndUnknownIndicesAreNeverReported) {
     UnitInstance unit;
     EventRecorder recorder(unit);
     TQHostInterface* host = unit.effect()->getHost();
-    for (int32_t index : {-1, 31, 32, 40}) {
+    for (int32_t index : {-1, 32, 33, 40}) {
         host->BeginEdit(index);
         host->AutomateParameter(index, 0.5f);
         host->ParameterChanged(index);

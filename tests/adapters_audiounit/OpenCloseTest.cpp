@@ -105,14 +105,14 @@ TEST(OpenClose, ProductHasStereoMainAndKeyInputsAndOneStereoOutput) {
         EXPECT_NE(format.mFormatFlags & kAudioFormatFlagIsFloat, 0u);
         EXPECT_EQ(format.mBytesPerFrame, 4u);
     }
-    // The product is built for 31 parameters and 2 meters, with 31 factory presets.
-    EXPECT_EQ(unit.adapter()->getNumParameters(), 31);
+    // The product is built for 32 parameters and 2 meters, with 31 factory presets.
+    EXPECT_EQ(unit.adapter()->getNumParameters(), 32);
     EXPECT_EQ(unit.adapter()->getNumMeters(), 2);
     UInt32 size = 0;
     ASSERT_EQ(AudioUnitGetPropertyInfo(unit, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0,
                                        &size, nullptr),
               noErr);
-    EXPECT_EQ(size, 33 * sizeof(AudioUnitParameterID));
+    EXPECT_EQ(size, 34 * sizeof(AudioUnitParameterID));
 }
 
 TEST(OpenClose, InitializeSetsUpTheEffectAndNamesTheOutputBus) {
@@ -183,7 +183,7 @@ TEST(OpenClose, ClassicEntryServesTheSameUnit) {
         AudioUnitParameterValue value = 0;
         EXPECT_EQ(AudioUnitGetParameter(unit, 6, kAudioUnitScope_Global, 0, &value), noErr);
         EXPECT_EQ(value, 3.0f);
-        EXPECT_EQ(AudioUnitSetParameter(unit, 31, kAudioUnitScope_Global, 0, 0.5f, 0),
+        EXPECT_EQ(AudioUnitSetParameter(unit, 32, kAudioUnitScope_Global, 0, 0.5f, 0),
                   kAudioUnitErr_InvalidParameter);
         EXPECT_TRUE(AudioComponentInstanceCanDo(unit, kMusicDeviceMIDIEventSelect));
         EXPECT_FALSE(AudioComponentInstanceCanDo(unit, 0x0200));

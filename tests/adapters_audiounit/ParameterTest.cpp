@@ -39,9 +39,10 @@ std::vector<ExpectedInfo> expectedParameters() {
         table.push_back(info);
     for (const auto& info : channelSet(1))
         table.push_back(info);
-    const std::vector<ExpectedInfo> globals = {{kIndexed, 1, 1},           {kGeneric, 1, 1.0f},
-                                               {kGeneric, 1, 0.10835914f}, {kIndexed, 3, 0},
-                                               {kBoolean, 1, 0},           {kGeneric, 1, 0.19952624f}};
+    const std::vector<ExpectedInfo> globals = {
+        {kIndexed, 1, 1}, {kGeneric, 1, 1.0f}, {kGeneric, 1, 0.10835914f},
+        {kIndexed, 3, 0}, {kBoolean, 1, 0},    {kGeneric, 1, 0.19952624f},
+        {kIndexed, 2, 0}};
     table.insert(table.end(), globals.begin(), globals.end());
     return table;
 }
@@ -78,8 +79,8 @@ AudioUnitParameterValue parameter(AudioUnit unit, AudioUnitParameterID id) {
 TEST(Parameters, InfoOfEveryIdAsATable) {
     UnitInstance unit;
     const std::vector<ExpectedInfo> expected = expectedParameters();
-    ASSERT_EQ(expected.size(), 31u);
-    for (AudioUnitParameterID id = 0; id < 33; ++id) {
+    ASSERT_EQ(expected.size(), 32u);
+    for (AudioUnitParameterID id = 0; id < 34; ++id) {
         SCOPED_TRACE(id);
         AudioUnitParameterInfo info{};
         ASSERT_EQ(parameterInfo(unit, id, info), noErr);
@@ -87,7 +88,7 @@ TEST(Parameters, InfoOfEveryIdAsATable) {
         EXPECT_EQ(toStdString(info.cfNameString), std::string(info.name));
         CFRelease(info.cfNameString);
         EXPECT_EQ(info.minValue, 0.0f);
-        if (id < 31) {
+        if (id < 32) {
             EXPECT_EQ(info.flags, kParameterFlags);
             EXPECT_EQ(info.unit, expected[id].unit);
             EXPECT_EQ(info.maxValue, expected[id].maxValue);
@@ -105,13 +106,13 @@ TEST(Parameters, InfoNamesAndErrors) {
     AudioUnitParameterInfo info{};
     const std::pair<AudioUnitParameterID, const char*> names[] = {
         {0, "Hardwire Bypass"}, {2, "Optical Threshold 1"}, {14, "Optical Threshold 2"}, {26, "Mix"},
-        {31, "VU Meter 1"},     {32, "VU Meter 2"}};
+        {31, "Oversampling"},   {32, "VU Meter 1"},         {33, "VU Meter 2"}};
     for (const auto& [id, name] : names) {
         ASSERT_EQ(parameterInfo(unit, id, info), noErr);
         EXPECT_STREQ(info.name, name);
         CFRelease(info.cfNameString);
     }
-    EXPECT_EQ(parameterInfo(unit, 33, info), kAudioUnitErr_InvalidParameter);
+    EXPECT_EQ(parameterInfo(unit, 34, info), kAudioUnitErr_InvalidParameter);
     EXPECT_EQ(parameterInfo(unit, 0xFFFFFFFF, info), kAudioUnitErr_InvalidParameter);
     EXPECT_EQ(parameterInfo(unit, 0, info, kAudioUnitScope_Input), kAudioUnitErr_InvalidScope);
 }
@@ -124,13 +125,14 @@ TEST(Parameters, ValueStringsOfSteppedParameters) {
     EXPECT_EQ(valueStrings(unit, 11), (Texts{"Steel", "Iron", "Nickel"}));
     EXPECT_EQ(valueStrings(unit, 24), (Texts{"Optical", "Discrete", "Output"}));
     EXPECT_EQ(valueStrings(unit, 28), (Texts{"A", "B", "C", "D"}));
+    EXPECT_EQ(valueStrings(unit, 31), (Texts{"Off", "2x", "4x"}));
     const Texts thresholds = valueStrings(unit, 2);
     ASSERT_EQ(thresholds.size(), 24u);
     EXPECT_EQ(thresholds.front(), "1");
     EXPECT_EQ(thresholds.back(), "24");
 
     // Continuous parameters, meters and unknown ids have none.
-    for (AudioUnitParameterID id : {26u, 27u, 30u, 31u, 40u}) {
+    for (AudioUnitParameterID id : {26u, 27u, 30u, 32u, 40u}) {
         OSStatus status = noErr;
         valueStrings(unit, id, &status);
         EXPECT_EQ(status, kAudioUnitErr_InvalidProperty) << id;
@@ -174,15 +176,15 @@ TEST(Parameters, ContinuousHostValuesAreNormalised) {
 
 TEST(Parameters, IdsOutsideTheParametersNeverReachTheEffect) {
     UnitInstance unit;
-    const float meterBefore = parameter(unit, 31);
-    for (AudioUnitParameterID id : {31u, 32u, 33u, 1000u, 0xFFFFFFFFu}) {
+    const float meterBefore = parameter(unit, 32);
+    for (AudioUnitParameterID id : {32u, 33u, 34u, 1000u, 0xFFFFFFFFu}) {
         EXPECT_EQ(AudioUnitSetParameter(unit, id, kAudioUnitScope_Global, 0, 0.5f, 0),
                   kAudioUnitErr_InvalidParameter)
             << id;
     }
-    EXPECT_EQ(parameter(unit, 31), meterBefore);
+    EXPECT_EQ(parameter(unit, 32), meterBefore);
     AudioUnitParameterValue value = 0;
-    EXPECT_EQ(AudioUnitGetParameter(unit, 33, kAudioUnitScope_Global, 0, &value),
+    EXPECT_EQ(AudioUnitGetParameter(unit, 34, kAudioUnitScope_Global, 0, &value),
               kAudioUnitErr_InvalidParameter);
     // Other scopes keep what the host stores there and never reach the effect.
     EXPECT_EQ(AudioUnitSetParameter(unit, 6, kAudioUnitScope_Input, 0, 4.0f, 0), noErr);

@@ -105,9 +105,10 @@ TEST(Properties, ParameterStringFromValue) {
     EXPECT_EQ(stringFromValue(unit, 6, &stepFive), "Flood");
     EXPECT_EQ(stringFromValue(unit, 6, nullptr), "3:1");
     const AudioUnitParameterValue reference = 1.0f / 1.485f;
-    EXPECT_EQ(stringFromValue(unit, 31, &reference), "0.00 VU");
+    EXPECT_EQ(stringFromValue(unit, 32, &reference), "0.00 VU");
+    EXPECT_EQ(stringFromValue(unit, 31, &one), "2x");
     OSStatus status = noErr;
-    stringFromValue(unit, 33, &half, &status);
+    stringFromValue(unit, 34, &half, &status);
     EXPECT_EQ(status, kAudioUnitErr_InvalidParameter);
 }
 
@@ -127,7 +128,7 @@ TEST(Properties, ParameterValueFromString) {
         {6, "a text that is much longer than thirty-one bytes", noErr, 2.0f},
         // Longer texts are cut to 31 bytes.
         {30, "-12                                  ", noErr, 0.25118864f},
-        {31, "0", kAudioUnitErr_InvalidPropertyValue, 0},
+        {32, "0", kAudioUnitErr_InvalidPropertyValue, 0},
         {1000, "0", kAudioUnitErr_InvalidPropertyValue, 0},
     };
     for (const Case& c : cases) {
@@ -287,6 +288,35 @@ TEST(Properties, StreamFormatsOtherThanFloatAreRefused) {
     EXPECT_EQ(
         setProperty(unit.get(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, floatFormat(1)),
         kAudioUnitErr_PropertyNotWritable);
+}
+
+// The latency follows the Oversampling setting, and listeners hear of a change on the main thread.
+TEST(Properties, LatencyFollowsOversamplingAndIsAnnounced) {
+    UnitInstance unit;
+    struct Listener {
+        int calls = 0;
+    } listener;
+    ASSERT_EQ(AudioUnitAddPropertyListener(
+                  unit, kAudioUnitProperty_Latency,
+                  [](void* data, AudioUnit, AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
+                      ++static_cast<Listener*>(data)->calls;
+                  },
+                  &listener),
+              noErr);
+    const std::pair<AudioUnitParameterValue, int32_t> steps[] = {{2.0f, 89}, {1.0f, 81}, {0.0f, 0}};
+    for (const auto& [step, frames] : steps) {
+        SCOPED_TRACE(step);
+        const int before = listener.calls;
+        ASSERT_EQ(AudioUnitSetParameter(unit, 31, kAudioUnitScope_Global, 0, step, 0), noErr);
+        // The announcement comes from the unit's timer: run the main loop until it has come.
+        for (int round = 0; round < 500 && listener.calls == before; ++round)
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false);
+        EXPECT_EQ(listener.calls, before + 1);
+        Float64 seconds = -1;
+        ASSERT_EQ(getProperty(unit.get(), kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, seconds),
+                  noErr);
+        EXPECT_DOUBLE_EQ(seconds * static_cast<Float64>(unit.effect()->getSampleRate()), frames);
+    }
 }
 
 TEST(Properties, MaximumFramesPerSlice) {

@@ -2,6 +2,7 @@
 
 #include "LilvHost.h"
 #include "Reference.h"
+#include "adapters/lv2/LV2PortLayout.h"
 #include "adapters/lv2/LV2PortValues.h"
 #include "common/TestSignal.h"
 #include "lv2/core/lv2.h"
@@ -31,8 +32,14 @@ TEST(LV2Discovery, BothPluginsWithTheirPortsInOrder) {
         const LilvPlugin* plugin = host.plugin(c.variant);
         ASSERT_NE(plugin, nullptr);
         const auto channels = static_cast<uint32_t>(c.channels);
-        ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 3 * channels + parameters + meters + 2);
-        EXPECT_FALSE(lilv_plugin_has_latency(plugin));
+        // The ports of the first 31 parameters, the meters, the clip light and the MIDI input keep
+        // their indices; the later parameters' ports and the latency follow.
+        ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 3 * channels + parameters + meters + 3);
+        const LV2PortLayout layout(c.channels, static_cast<int32_t>(parameters),
+                                   static_cast<int32_t>(meters));
+        EXPECT_EQ(layout.meter(0), 3 * channels + 31);
+        EXPECT_TRUE(lilv_plugin_has_latency(plugin));
+        EXPECT_EQ(lilv_plugin_get_latency_port_index(plugin), layout.latency());
 
         LilvNode* sideChain = host.node(LV2_CORE_PREFIX "isSideChain");
         LilvNode* input = host.node(LILV_URI_INPUT_PORT);
@@ -43,13 +50,15 @@ TEST(LV2Discovery, BothPluginsWithTheirPortsInOrder) {
             const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
             const bool isAudio = lilv_port_is_a(plugin, port, audio);
             const bool isInput = lilv_port_is_a(plugin, port, input);
+            const LV2PortLayout::Port what = layout.at(i);
             if (i < 3 * channels) {
                 EXPECT_TRUE(isAudio) << i;
                 EXPECT_EQ(isInput, i < 2 * channels) << i;
                 EXPECT_EQ(lilv_port_has_property(plugin, port, sideChain), i >= channels && i < 2 * channels)
                     << i;
-            } else if (i < 3 * channels + parameters) {
-                const auto index = static_cast<int32_t>(i - 3 * channels);
+            } else if (what.kind == LV2PortLayout::Kind::Control) {
+                const auto index = what.number;
+                EXPECT_EQ(layout.control(index), i);
                 ASSERT_TRUE(lilv_port_is_a(plugin, port, control) && isInput) << i;
                 LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
                 lilv_port_get_range(plugin, port, &def, &min, &max);
@@ -78,7 +87,8 @@ TEST(LV2Discovery, BothPluginsWithTheirPortsInOrder) {
                 lilv_node_free(def);
                 lilv_node_free(min);
                 lilv_node_free(max);
-            } else if (i < 3 * channels + parameters + meters + 1) {
+            } else if (what.kind != LV2PortLayout::Kind::Midi) {
+                // Meters, the clip light and the latency.
                 EXPECT_TRUE(lilv_port_is_a(plugin, port, control) && !isInput) << i;
                 EXPECT_TRUE(lilv_port_has_property(plugin, port, optionalPort)) << i;
             } else {
@@ -91,7 +101,7 @@ TEST(LV2Discovery, BothPluginsWithTheirPortsInOrder) {
         }
 
         // Nothing is required (a host without a URID map, such as lilv's lv2apply, runs it too);
-        // hard real time, no latency.
+        // hard real time.
         LilvNodes* required = lilv_plugin_get_required_features(plugin);
         EXPECT_EQ(lilv_nodes_size(required), 0u);
         lilv_nodes_free(required);

@@ -7,6 +7,7 @@
 
 #include "LilvHost.h"
 #include "Reference.h"
+#include "adapters/lv2/LV2PortLayout.h"
 #include "adapters/lv2/LV2PortValues.h"
 #include "audiounit/RenderHost.h"
 #include "common/TestSignal.h"
@@ -92,9 +93,11 @@ TEST(LV2Render, SameBitsAsTheAudioUnit) {
         LV2Instance plugin(c.variant, 512);
         ASSERT_TRUE(plugin.valid());
         const LV2PortValues ports(*reference);
+        const LV2PortLayout portLayout(static_cast<int32_t>(c.channels), reference->getNumParameters(),
+                                       reference->getNumOutputParameters());
         for (size_t i = 0; i < settings.size(); ++i) {
             const auto index = static_cast<int32_t>(i);
-            plugin.port(3 * c.channels + static_cast<uint32_t>(i)) =
+            plugin.port(portLayout.control(index)) =
                 reference->getParameterSteps(index) >= 2 ? settings[i] : ports.toPort(index, settings[i]);
         }
         const Channels fromPlugin = plugin.render(main, key, blocks);
@@ -110,6 +113,21 @@ TEST(LV2Render, SameBitsAsTheAudioUnit) {
 
 // A host block longer than the plug-in's maximum is processed in pieces: as if the host had handed
 // the pieces itself.
+// The latency port reports what the Oversampling port asks for from the next run on.
+TEST(LV2Render, TheLatencyPortFollowsOversampling) {
+    LV2Instance plugin(Variant::Stereo, 512);
+    ASSERT_TRUE(plugin.valid());
+    ReferenceEffect reference;
+    const LV2PortLayout layout(2, reference->getNumParameters(), reference->getNumOutputParameters());
+    const Channels silence(2, std::vector<float>(512, 0.0f));
+    for (const auto& [step, frames] :
+         {std::pair{2.0f, 89.0f}, std::pair{1.0f, 81.0f}, std::pair{0.0f, 0.0f}}) {
+        plugin.port(layout.control(31)) = step;
+        plugin.render(silence, silence, {512});
+        EXPECT_EQ(plugin.port(layout.latency()), frames) << step;
+    }
+}
+
 TEST(LV2Render, LongBlocksAreProcessedInPieces) {
     const size_t frames = 8000;
     const Channels main = {testSignal(frames, 0, 0.9f), testSignal(frames, 1, 0.9f)};

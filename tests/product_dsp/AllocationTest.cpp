@@ -68,5 +68,14 @@ TEST(Allocation, RenderingThroughTheDSPHostAllocatesNothing) {
         for (int block = 0; block < 50; ++block)
             rig.processBlock(inputs.data(), outputs.data(), 512 - 61 * (block % 4));
         EXPECT_EQ(RenderThreadCounters::stop().allocations, 0) << channels << " channels";
+
+        // Switching the oversampling, and playing at each factor, allocates nothing either.
+        RenderThreadCounters::start();
+        for (int block = 0; block < 60; ++block) {
+            if (block % 10 == 0) rig.setStep(kOversampling, (block / 10) % 3);
+            rig.processBlock(inputs.data(), outputs.data(), 512 - 61 * (block % 4));
+        }
+        EXPECT_EQ(RenderThreadCounters::stop().allocations, 0) << channels << " channels, switching";
+        EXPECT_EQ(rig.outputInt(Layout::kOutOversamplingRunning), 4);
     }
 }

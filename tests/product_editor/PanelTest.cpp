@@ -15,6 +15,7 @@
 #include "product/editor/CTQSlowAnimKnob.h"
 #include "product/editor/VelmoranMCPanelControls.h"
 #include "vstgui/lib/cbitmap.h"
+#include "vstgui/lib/controls/coptionmenu.h"
 #include "vstgui/lib/controls/ctextedit.h"
 
 using namespace VSTGUI;
@@ -101,10 +102,24 @@ TEST_F(PanelTest, TheFrameHoldsToolbarPanelAndInformationBar) {
     EXPECT_NE(bar->undoButton(), nullptr);
     EXPECT_EQ(bar->midiLearnButton(), nullptr);
     const auto& right = bar->toolbarLayout().items(CTQPluginToolbarLayout::kRight);
-    ASSERT_EQ(right.size(), 3u);
+    ASSERT_EQ(right.size(), 4u);
     EXPECT_EQ(dynamic_cast<CControl*>(right[0].view)->getTag(), 26);
     EXPECT_EQ(dynamic_cast<CControl*>(right[1].view)->getTag(), 27);
     EXPECT_EQ(dynamic_cast<CControl*>(right[2].view)->getTag(), 29);
+
+    // Oversampling: a menu showing the factor, both ways.
+    auto* menu = dynamic_cast<COptionMenu*>(right[3].view);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getTag(), 31);
+    ASSERT_EQ(menu->getNbEntries(), 3);
+    EXPECT_EQ(menu->getCurrentIndex(), 0);
+    EXPECT_EQ(menu->getEntry(2)->getTitle(), "4x");
+    effect.setParameter(31, 0.5f, true);
+    tick();
+    EXPECT_EQ(menu->getCurrentIndex(), 1);
+    menu->setValue(2.0f);
+    editor->valueChanged(menu);
+    EXPECT_FLOAT_EQ(effect.getParameter(31), 1.0f);
 }
 
 TEST_F(PanelTest, BypassSwitchesAreInverted) {

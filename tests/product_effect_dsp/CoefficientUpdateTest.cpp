@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "product/dsp/Oversampler.h"
+
 #include "DSPTestFixture.h"
 
 namespace {
@@ -35,20 +37,22 @@ TEST_F(CoefficientUpdate, ResourcesDescribeTheKernelsFields) {
     TQDSPResourceRecord record;
     effect.describeDSPResources(record);
     EXPECT_EQ(record.getInt(0), 84);
-    EXPECT_EQ(record.getInt(1), 355);
-    EXPECT_EQ(record.getInt(2), 192);
+    EXPECT_EQ(record.getInt(1), 357);
+    EXPECT_EQ(record.getInt(2), 196);
     EXPECT_EQ(record.getInt(3), 0);
-    EXPECT_EQ(record.getInt(4), 0);
-    EXPECT_EQ(record.getInt(5), (6 * 2 + 2) * 512 + 42);
+    // Both arenas hold a block at 4x whatever the setting: switching allocates nothing.
+    EXPECT_EQ(record.getInt(4), Oversampling::scratchWords(2, 512));
+    EXPECT_EQ(record.getInt(5), (6 * 2 + 2) * 4 * 512 + 42);
     EXPECT_EQ(record.getFloat(7), 0.05f);
-    EXPECT_EQ(dsp.getScratchMemory(6)->getWordCount(), (6 * 2 + 2) * 512 + 42);
-    EXPECT_EQ(dsp.getFieldMemory(3)->getWordCount(), 355);
+    EXPECT_EQ(dsp.getScratchMemory(6)->getWordCount(), (6 * 2 + 2) * 4 * 512 + 42);
+    EXPECT_EQ(dsp.getFieldMemory(3)->getWordCount(), 357);
 
     // An arena beyond a 32-bit word count is refused, not wrapped.
     SteppedEffect huge;
     huge.setChannelConfig(2, 2);
     huge.setSampleRateAndBlockSize(1 << 28, 48000.0f);
     huge.describeDSPResources(record);
+    EXPECT_EQ(record.getInt(4), -1);
     EXPECT_EQ(record.getInt(5), -1);
 }
 

@@ -29,6 +29,8 @@ inline int32_t tableSteps(int32_t index) {
         return 2;
     case kBank:
         return 4;
+    case kOversampling:
+        return 3;
     default:
         return 1;
     }

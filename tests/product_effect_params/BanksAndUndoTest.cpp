@@ -64,12 +64,13 @@ TEST_F(BanksAndUndoTest, CopyAndPasteCarryEveryValueButTheBankParameter) {
     host.clear();
     effect->pasteBufferToBank();
     for (int32_t i = 0; i < kNumParameters; ++i)
-        if (i != kBank) {
+        if (i != kBank && i != kOversampling) {
             EXPECT_EQ(effect->getBankValue(1, i), effect->getBankValue(0, i)) << i;
         }
     EXPECT_EQ(effect->getBankValue(1, kBank), bankOfB);
     EXPECT_EQ(effect->getParameter(kBank), 1.0f / 3.0f);
-    EXPECT_EQ(host.count(kTQNotifyParameterChanged), kNumParameters - 1);
+    // The global ones (Bank, Oversampling) stay.
+    EXPECT_EQ(host.count(kTQNotifyParameterChanged), kNumParameters - 2);
 }
 
 TEST_F(BanksAndUndoTest, PasteWithNothingCopiedChangesNothing) {
@@ -167,12 +168,13 @@ TEST_F(BanksAndUndoTest, UndoOfAPresetLoadRestoresTheSettingsBefore) {
     char name[40];
     ASSERT_EQ(effect->getFactoryPreset(17, name, 39, preset.data(), 644), 644);
     ASSERT_EQ(load(preset), 644);
+    const std::vector<uint8_t> loaded = save();
     ASSERT_NE(allValues(), before);
     effect->undo();
     EXPECT_EQ(allValues(), before);
     EXPECT_EQ(effect->getCurrentBank(), 2);
     effect->redo();
-    EXPECT_EQ(save(), preset);
+    EXPECT_EQ(save(), loaded);
 }
 
 TEST_F(BanksAndUndoTest, PasteAndResetAreUndoable) {

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "ChunkBuilder.h"
 #include "EffectFixture.h"
 #include "product/effect/VelmoranMCParameters.h"
 #include "product/effect/VelmoranMCPresetTable.h"
@@ -102,11 +103,21 @@ TEST_F(FactoryPresetsTest, EveryPresetLoadsTheValuesOfItsRowIntoAllBanks) {
     }
 }
 
+// A preset carries the first 31 parameters; the effect saves them the same, then Oversampling,
+// which no preset changes.
 TEST_F(FactoryPresetsTest, PresetsAreBitForBitWhatTheEffectSavesAfterLoadingThem) {
+    effect->setParameter(kOversampling, 0.5f, true);
     for (int32_t index = 0; index < kNumFactoryPresets; ++index) {
         const std::vector<uint8_t> chunk = preset(index);
         ASSERT_EQ(load(chunk), 644);
-        EXPECT_EQ(save(), chunk) << index;
+        std::vector<uint8_t> saved = save();
+        ASSERT_EQ(saved.size(), 664u);
+        EXPECT_EQ(effect->getCurrentStep(kOversampling), 1);
+        saved.resize(644);
+        putWord(saved, 4, 644 - 8);
+        putWord(saved, 8, 644);
+        putWord(saved, 12, 31);
+        EXPECT_EQ(saved, chunk) << index;
     }
 }
 

@@ -80,14 +80,15 @@ TEST_F(ParameterTableTest, GlobalControlsAndOnlyBankIsHeldOnceForAllBanks) {
         EXPECT_EQ(floatBits(effect->getParameterDefault(row.index)), row.defaultBits);
     }
     for (int32_t i = 0; i < kNumParameters; ++i)
-        EXPECT_EQ((effect->getParameterFlags(i) & kTQParameterGlobal) != 0, i == kBank) << i;
-    EXPECT_EQ(effect->getNumParameters(), 31);
+        EXPECT_EQ((effect->getParameterFlags(i) & kTQParameterGlobal) != 0, i == kBank || i == kOversampling)
+            << i;
+    EXPECT_EQ(effect->getNumParameters(), 32);
     EXPECT_EQ(effect->getNumBanks(), 4);
     EXPECT_EQ(effect->getParameterIndex(TQFourCC("Nope")), -1);
 }
 
 TEST_F(ParameterTableTest, IndicesOutsideTheTableGoToTheBase) {
-    for (int32_t index : {-1, 31, 1000}) {
+    for (int32_t index : {-1, 32, 1000}) {
         EXPECT_EQ(effect->getParameterSteps(index), 1);
         EXPECT_EQ(effect->getParameterFlags(index), 0u);
         EXPECT_EQ(effect->getParameterDefault(index), 0.0f);

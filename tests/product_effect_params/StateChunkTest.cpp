@@ -10,7 +10,7 @@ using namespace VelmoranMC;
 
 namespace {
 
-constexpr int32_t kChunkSize = 644;
+constexpr int32_t kChunkSize = 664;
 
 // The product with controller mapping switched on, to reach the map block of the chunk.
 class MappingEffect : public VelmoranMCImpl {
@@ -37,9 +37,9 @@ protected:
 TEST_F(StateChunkTest, DefaultChunkHasTheExactHeaderAndSize) {
     EXPECT_EQ(effect->saveState(nullptr, 0), kChunkSize);
     const std::vector<uint8_t> chunk = save();
-    ASSERT_EQ(chunk.size(), 644u);
-    const std::vector<uint8_t> header = {0x50, 0x6D, 0x74, 0x72, 0x00, 0x00, 0x02, 0x7C,
-                                         0x00, 0x00, 0x02, 0x84, 0x00, 0x00, 0x00, 0x1F,
+    ASSERT_EQ(chunk.size(), 664u);
+    const std::vector<uint8_t> header = {0x50, 0x6D, 0x74, 0x72, 0x00, 0x00, 0x02, 0x90,
+                                         0x00, 0x00, 0x02, 0x98, 0x00, 0x00, 0x00, 0x20,
                                          0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(std::vector<uint8_t>(chunk.begin(), chunk.begin() + 24), header);
     // First entry: "Bypa" and 1.0 in all four banks.
@@ -55,7 +55,7 @@ TEST_F(StateChunkTest, DefaultChunkHasTheExactHeaderAndSize) {
 
 TEST_F(StateChunkTest, ABufferOneByteShortIsLeftUntouched) {
     std::vector<uint8_t> buffer(643, 0xAB);
-    EXPECT_EQ(effect->saveState(buffer.data(), 643), kChunkSize);
+    EXPECT_EQ(effect->saveState(buffer.data(), 663), kChunkSize);
     EXPECT_EQ(buffer, std::vector<uint8_t>(643, 0xAB));
 }
 
@@ -74,7 +74,7 @@ TEST_F(StateChunkTest, RoundTripRestoresEveryBankAndTheCurrentBank) {
     for (int32_t bank = 0; bank < 4; ++bank)
         for (int32_t i = 0; i < kNumParameters; ++i)
             EXPECT_EQ(floatBits(other.getBankValue(bank, i)),
-                      floatBits(before[static_cast<size_t>(bank * 31 + i)]));
+                      floatBits(before[static_cast<size_t>(bank * kNumParameters + i)]));
     // After a load every parameter is announced once to the DSP side and to the host.
     EXPECT_EQ(otherHost.count(kTQNotifyParameterChanged), kNumParameters);
     EXPECT_EQ(otherHost.parameterChanged.size(), static_cast<size_t>(kNumParameters));
@@ -167,13 +167,13 @@ TEST_F(StateChunkTest, ControllerMapRoundTripsWhenTheFeatureIsOn) {
     ASSERT_TRUE(mapping.assignLearnedParameter(7));
     mapping.setMidiLearn(false);
     std::vector<uint8_t> chunk(static_cast<size_t>(mapping.saveState(nullptr, 0)));
-    ASSERT_EQ(chunk.size(), 644u + 1036u);
-    ASSERT_EQ(mapping.saveState(chunk.data(), static_cast<int32_t>(chunk.size())), 1680);
-    EXPECT_EQ(std::string(chunk.begin() + 644, chunk.begin() + 648), "CMap");
+    ASSERT_EQ(chunk.size(), 664u + 1036u);
+    ASSERT_EQ(mapping.saveState(chunk.data(), static_cast<int32_t>(chunk.size())), 1700);
+    EXPECT_EQ(std::string(chunk.begin() + 664, chunk.begin() + 668), "CMap");
 
     MappingEffect other;
     other.attachHost(&mappingHost);
-    EXPECT_EQ(other.loadState(chunk.data(), 1680), 1680);
+    EXPECT_EQ(other.loadState(chunk.data(), 1700), 1700);
     EXPECT_EQ(other.getMappedParameter(7), kMix);
     EXPECT_EQ(other.getMappedParameter(8), -1);
 
@@ -188,14 +188,14 @@ TEST_F(StateChunkTest, ControllerMapRoundTripsWhenTheFeatureIsOn) {
     // Pair counts that do not fit the block, negative ones and wild controllers change nothing harmful.
     for (uint32_t pairs : {129u, 0x7FFFFFFFu, 0xFFFFFFFFu, 0x80000000u}) {
         std::vector<uint8_t> bad = chunk;
-        putWord(bad, 644 + 8, pairs);
+        putWord(bad, 664 + 8, pairs);
         other.resetControllerMap(-1);
         EXPECT_EQ(other.loadState(bad.data(), static_cast<int32_t>(bad.size())), kChunkSize) << pairs;
         EXPECT_EQ(other.getMappedParameter(7), -1);
     }
     std::vector<uint8_t> wild = chunk;
-    putWord(wild, 644 + 12 + 7 * 8, 5000);
-    EXPECT_EQ(other.loadState(wild.data(), 1680), 1680);
+    putWord(wild, 664 + 12 + 7 * 8, 5000);
+    EXPECT_EQ(other.loadState(wild.data(), 1700), 1700);
     EXPECT_EQ(other.getMappedParameter(7), -1);
     other.detachHost();
     mapping.detachHost();
@@ -205,7 +205,7 @@ TEST_F(StateChunkTest, ChunkShorterThanFourBytesIsRefusedSilently) {
     const std::vector<uint8_t> chunk = save();
     host.clear();
     EXPECT_EQ(effect->loadState(chunk.data(), 3), 0);
-    EXPECT_EQ(effect->loadState(nullptr, 644), 0);
+    EXPECT_EQ(effect->loadState(nullptr, 664), 0);
     EXPECT_TRUE(host.notifications.empty());
     EXPECT_TRUE(host.parameterChanged.empty());
 }
@@ -244,14 +244,15 @@ TEST_F(StateChunkTest, LegacyLayoutLoadsOneRunPerBank) {
     ChunkBuilder chunk;
     chunk.word(3);
     for (int32_t bank = 0; bank < 4; ++bank)
-        for (int32_t i = 0; i < kNumParameters; ++i)
-            chunk.value(static_cast<float>(bank * 31 + i) / 200.0f);
+        for (int32_t i = 0; i < kNumOriginalParameters; ++i)
+            chunk.value(static_cast<float>(bank * kNumOriginalParameters + i) / 200.0f);
     ASSERT_EQ(chunk.bytes.size(), 500u);
     EXPECT_EQ(load(chunk.bytes), 500);
     EXPECT_EQ(effect->getCurrentBank(), 3);
     for (int32_t bank = 0; bank < 4; ++bank)
-        for (int32_t i = 0; i < kNumParameters; ++i)
-            EXPECT_EQ(effect->getBankValue(bank, i), static_cast<float>(bank * 31 + i) / 200.0f);
+        for (int32_t i = 0; i < kNumOriginalParameters; ++i)
+            EXPECT_EQ(effect->getBankValue(bank, i),
+                      static_cast<float>(bank * kNumOriginalParameters + i) / 200.0f);
 
     // Shorter runs fill the first parameters; a partial run's tail is not read.
     ChunkBuilder shortRuns;
@@ -263,7 +264,7 @@ TEST_F(StateChunkTest, LegacyLayoutLoadsOneRunPerBank) {
     EXPECT_EQ(effect->getCurrentBank(), 0);
     EXPECT_EQ(effect->getBankValue(2, 0), 0.5f);
     EXPECT_EQ(effect->getBankValue(2, 1), 0.25f);
-    EXPECT_EQ(effect->getBankValue(2, 2), static_cast<float>(2 * 31 + 2) / 200.0f);
+    EXPECT_EQ(effect->getBankValue(2, 2), static_cast<float>(2 * kNumOriginalParameters + 2) / 200.0f);
 }
 
 // Chunks that carry nothing valid: the effect must refuse them whole, without reading outside
@@ -284,7 +285,7 @@ std::vector<DamagedChunk> damagedChunks(const std::vector<uint8_t>& valid) {
     };
     withWord("wrong tag", 0, 0x506D7478);
     withWord("tag of another format", 0, static_cast<uint32_t>(TQFourCC("RIFF")));
-    withWord("one entry more than present", 12, 32);
+    withWord("one entry more than present", 12, 33);
     withWord("huge entry count", 12, 0x7FFFFFFF);
     withWord("entry count with sign bit", 12, 0x80000000);
     withWord("negative entry count", 12, 0xFFFFFFFF);
@@ -292,8 +293,8 @@ std::vector<DamagedChunk> damagedChunks(const std::vector<uint8_t>& valid) {
     withWord("negative bank count", 16, 0xFFFFFFFF);
     withWord("bank count whose entry size wraps to zero", 16, 0x3FFFFFFF);
     withWord("bank count overflowing 32-bit sizes", 16, 0x40000000);
-    withWord("declared block size past the data", 8, 645);
-    withWord("declared following size past the data", 4, 637);
+    withWord("declared block size past the data", 8, 665);
+    withWord("declared following size past the data", 4, 657);
     withWord("huge declared size", 8, 0x7FFFFFFF);
     withWord("negative declared size", 8, 0xFFFFFF00);
     {
@@ -352,3 +353,28 @@ TEST_F(StateChunkTest, HeaderOnlyChunkAppliesJustTheBank) {
 }
 
 } // namespace
+
+// Every chunk written before Oversampling existed carries 31 entries: it loads whole and leaves the
+// unit at "Off"; a chunk with the entry restores it.
+TEST_F(StateChunkTest, ChunksWithoutOversamplingLoadAsOff) {
+    std::vector<uint8_t> chunk = save();
+    chunk.resize(chunk.size() - 20);
+    putWord(chunk, 4, static_cast<uint32_t>(chunk.size() - 8));
+    putWord(chunk, 8, static_cast<uint32_t>(chunk.size()));
+    putWord(chunk, 12, 31);
+    ASSERT_EQ(std::string(chunk.end() - 20, chunk.end() - 16), "VURf");
+    EXPECT_EQ(load(chunk), 644);
+    EXPECT_EQ(effect->getCurrentStep(kOversampling), 0);
+
+    effect->setParameter(kOversampling, 1.0f, true);
+    const std::vector<uint8_t> withEntry = save();
+    ASSERT_EQ(std::string(withEntry.end() - 20, withEntry.end() - 16), "OvSm");
+    RecordingHost otherHost;
+    VelmoranMCImpl other;
+    other.attachHost(&otherHost);
+    EXPECT_EQ(other.loadState(withEntry.data(), static_cast<int32_t>(withEntry.size())), kChunkSize);
+    EXPECT_EQ(other.getCurrentStep(kOversampling), 2);
+    EXPECT_EQ(other.getLatencySamples(), effect->getLatencySamples());
+    EXPECT_GT(other.getLatencySamples(), 0);
+    other.detachHost();
+}

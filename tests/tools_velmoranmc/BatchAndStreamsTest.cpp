@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "ToolFixture.h"
@@ -178,4 +179,31 @@ TEST_F(BatchAndStreams, PlotAndCurveFromTheCommandLine) {
     EXPECT_EQ(rows[1].rfind("-60.00,", 0), 0u) << rows[1];
     EXPECT_EQ(rows.back().rfind("6.00,", 0), 0u) << rows.back();
     EXPECT_EQ(contents("c.png").compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+}
+
+// The folded content of a 9 kHz tone through a loud preset at 44.1 kHz: the unit at "Off" folds
+// its third harmonic back to 17.1 kHz; oversampled, that goes.
+TEST_F(BatchAndStreams, AliasingMeasuresTheFoldedHarmonics) {
+    const auto folded = [this](const char* oversampling) {
+        const ToolResult result =
+            run({"aliasing", "a.png", "--csv", "--tones", "9k", "--preset", "Mastering Loud PGM", "--set",
+                 std::string("Oversampling=") + oversampling});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const std::vector<std::string> rows = linesOf(result.out);
+        EXPECT_EQ(rows.size(), 2u) << result.out;
+        EXPECT_EQ(contents("a.png").compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+        // tone, harmonic, folded, largest folded, at, other
+        double values[6] = {};
+        if (rows.size() == 2)
+            std::sscanf(rows[1].c_str(), "%lf,%lf,%lf,%lf,%lf,%lf", &values[0], &values[1], &values[2],
+                        &values[3], &values[4], &values[5]);
+        return std::pair{values[2], values[4]};
+    };
+    const auto [off, at] = folded("Off");
+    EXPECT_NEAR(off, -63.5, 1.0);
+    EXPECT_NEAR(at, 17100.0, 10.0);
+    EXPECT_LT(folded("2x").first, -90.0);
+    EXPECT_LT(folded("4x").first, -110.0);
+    expectFailure(run({"aliasing", "a.png", "--tones", "30k"}), 2, "outside 20 Hz");
+    expectFailure(run({"aliasing", "a.png", "--tones", "9k,x"}), 2, "--tones");
 }

@@ -23,7 +23,7 @@ TEST_F(ToolHost, ListsTheFactoryPresets) {
 TEST_F(ToolHost, ParamsShowsIdentifiersNamesStepsDefaultsAndMeters) {
     const ToolResult result = run({"params"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(linesOf(result.out).size(), 1u + 33u);
+    EXPECT_EQ(linesOf(result.out).size(), 1u + 34u);
     const auto table = parameterTable(result.out);
     const struct {
         const char* key;
@@ -38,14 +38,15 @@ TEST_F(ToolHost, ParamsShowsIdentifiersNamesStepsDefaultsAndMeters) {
         {"SCHP", {"Sidechain HP Freq", "cont", "90 Hz", "90 Hz", "20 Hz to 666 Hz"}},
         {"Bank", {"Bank", "4", "A", "A", "A, B, C, D"}},
         {"VURf", {"VU Reference Level", "cont", "-14.0 dB", "-14.0 dB", "-120.0 dB to 0.0 dB, or -oo dB"}},
+        {"OvSm", {"Oversampling", "3", "Off", "Off", "Off, 2x, 4x"}},
     };
     for (const auto& r : rows) {
         ASSERT_TRUE(table.count(r.key)) << r.key << "\n" << result.out;
         EXPECT_EQ(table.at(r.key), r.row) << r.key;
     }
-    ASSERT_TRUE(table.count("31"));
-    EXPECT_EQ(table.at("31")[0], "VU Meter 1");
-    EXPECT_EQ(table.at("31")[1], "meter");
+    ASSERT_TRUE(table.count("32"));
+    EXPECT_EQ(table.at("32")[0], "VU Meter 1");
+    EXPECT_EQ(table.at("32")[1], "meter");
 }
 
 TEST_F(ToolHost, SetTakesIdentifiersNamesIndicesAndTheTextsShown) {
@@ -245,7 +246,7 @@ TEST_F(ToolHost, InfoShowsTheRegistrationAndTheReport) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* part : {"Component: Corvane: Velmoran Mastering Compressor",
                              "type aumf, subtype VlMC, manufacturer Tqzm, version 1.5.1",
-                             "Channels: 1 in/1 out, 1 in/2 out, 2 in/2 out", "Parameters: 31, meters: 2",
+                             "Channels: 1 in/1 out, 1 in/2 out, 2 in/2 out", "Parameters: 32, meters: 2",
                              "Factory presets: 31", "Effect: Velmoran Mastering Compressor",
                              "Host: velmoranmc", "Plugin Type: AU", "Processing type: TQDSPFLOAT"})
         EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;

@@ -30,6 +30,7 @@ enum Option : uint32_t {
     kOptQuiet = 1u << 19,
     kOptVerbose = 1u << 20,
     kOptHelp = 1u << 21,
+    kOptTones = 1u << 22,
 };
 
 // Options that take no value.
@@ -54,6 +55,7 @@ constexpr SubcommandRule kSubcommands[] = {
      1, kMany},
     {"measure", Subcommand::Measure, kOptCsv, 1, kMany},
     {"curve", Subcommand::Curve, kSettings | kOptRate | kOptCsv, 1, 1},
+    {"aliasing", Subcommand::Aliasing, kSettings | kOptRate | kOptCsv | kOptTones, 1, 1},
     {"params", Subcommand::Params, kSettings, 0, 0},
     {"presets", Subcommand::Presets, 0, 0, 0},
     {"info", Subcommand::Info, 0, 0, 0},
@@ -92,6 +94,7 @@ constexpr KnownOption kOptions[] = {
     {"plot", 0, kOptPlot},
     {"rate", 0, kOptRate},
     {"csv", 0, kOptCsv},
+    {"tones", 0, kOptTones},
     {"quiet", 'q', kOptQuiet},
     {"verbose", 'v', kOptVerbose},
     {"help", 'h', kOptHelp},
@@ -221,6 +224,8 @@ bool Parser::store(Option option, const std::string& shown, const std::string& v
         return storeOnce(out_.outDir, shown, value, error_);
     case kOptPlot:
         return storeOnce(out_.plotFile, shown, value, error_);
+    case kOptTones:
+        return storeOnce(out_.tones, shown, value, error_);
     case kOptSuffix:
         if (value.find('/') != std::string::npos)
             return error_.set(kExitUsage, "--suffix is added to file names; it cannot hold '/'");
@@ -321,6 +326,7 @@ bool Parser::checkPositionals(const SubcommandRule& rule) {
                                               "render IN... --out-dir DIR [options]");
         return true;
     case Subcommand::Curve:
+    case Subcommand::Aliasing:
     case Subcommand::Screenshot:
         usage += " OUT.png";
         break;
@@ -384,9 +390,10 @@ bool Parser::run() {
             for (const SubcommandRule& candidate : kSubcommands)
                 if (argument == candidate.name) rule = &candidate;
             if (rule == nullptr)
-                return error_.set(kExitUsage, "unknown command '" + argument +
-                                                  "'; the commands are render, curve, params, presets, info, "
-                                                  "demo, screenshot, gui and validate ('velmoranmc help')");
+                return error_.set(kExitUsage,
+                                  "unknown command '" + argument +
+                                      "'; the commands are render, curve, aliasing, params, presets, info, "
+                                      "demo, screenshot, gui and validate ('velmoranmc help')");
             out_.subcommand = rule->subcommand;
             continue;
         }

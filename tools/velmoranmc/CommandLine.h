@@ -14,6 +14,7 @@ enum class Subcommand {
     Version,
     Render,
     Curve,
+    Aliasing,
     Params,
     Presets,
     Info,
@@ -49,6 +50,7 @@ struct CommandLine {
     std::optional<std::string> format; // an extension without the dot: "wav", "flac"
     std::optional<std::string> plotFile;
     std::optional<double> rate;
+    std::optional<std::string> tones; // aliasing: the list as given
     bool csv = false;
     Verbosity verbosity = Verbosity::Normal;
 

@@ -76,6 +76,19 @@ constexpr HelpPage kPages[] = {
               "and the gain reduction of each stage. --csv also prints the table on standard output.\n"
               "--rate sets the sample rate (8000 to 768000 Hz, default 48000 Hz).\n"
               "\n" VMC_SETTINGS_HELP "\n" VMC_VALUE_HELP},
+    {"aliasing",
+     "usage: velmoranmc aliasing OUT.png [--preset P] [--state F] [--set PARAM=VALUE ...] [--rate HZ]\n"
+     "                           [--tones LIST] [--csv]\n"
+     "\n"
+     "Measures what the unit adds to sine tones at -1 dBFS: each tone plays on both channels for\n"
+     "2 s, then 65536 frames of channel 1 are analysed. Per tone it reports, from 20 Hz to 20 kHz\n"
+     "and in dB against the tone, the harmonics below the Nyquist frequency, the harmonics above it\n"
+     "folded back into the band (aliasing) with the largest of them, and everything else (noise,\n"
+     "sidebands of the gain's movement). OUT.png draws them against the tone frequency. --tones takes a\n"
+     "comma-separated list in Hz (9000 or 9k; default 1k to 19k in 2 kHz steps); each is moved to\n"
+     "the nearest analysis bin. --rate sets the sample rate (default 44100 Hz); --csv prints the\n"
+     "table as comma-separated values.\n"
+     "\n" VMC_SETTINGS_HELP "\n" VMC_VALUE_HELP},
     {"params", "usage: velmoranmc params [--preset P] [--state F] [--set PARAM=VALUE ...]\n"
                "\n"
                "Lists index, identifier, name, the values each parameter takes, its default and its current\n"
@@ -146,6 +159,7 @@ const char* usageText() {
            "  render IN OUT        process a file (or many: render IN... --out-dir DIR)\n"
            "  measure FILE...      loudness, range and true peak of files, without rendering\n"
            "  curve OUT.png        measure and draw the static transfer curve\n"
+           "  aliasing OUT.png     measure harmonic and folded content of sine tones\n"
            "  params               list the parameters and the values they take\n"
            "  presets              list the factory presets\n"
            "  info                 show the component found and its information report\n"

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/velmoranmc/AliasingCommand.h"
 #include "tools/velmoranmc/CommandLine.h"
 #include "tools/velmoranmc/CurveCommand.h"
 #include "tools/velmoranmc/DemoCommand.h"
@@ -67,6 +68,18 @@ bool dispatch(const CommandLine& command, const std::vector<std::string>& argume
         request.sampleRate = command.rate.value_or(48000.0);
         request.csv = command.csv;
         return runCurve(request, error);
+    }
+    case Subcommand::Aliasing: {
+        AliasingRequest request;
+        request.output = command.positionals[0];
+        request.componentsFolder = command.componentsFolder;
+        request.settings = settings;
+        request.sampleRate = command.rate.value_or(44100.0);
+        request.csv = command.csv;
+        std::string message;
+        if (command.tones && !parseTones(*command.tones, request.tones, message))
+            return error.set(kExitUsage, "--tones: " + message);
+        return runAliasing(request, error);
     }
     case Subcommand::Params:
         return runParams(command.componentsFolder, settings, error);
