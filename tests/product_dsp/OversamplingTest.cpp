@@ -15,8 +15,8 @@ using namespace VelmoranMC::Testing;
 
 namespace {
 
-constexpr float kRate = 44100.0f;
-constexpr int32_t kBlock = 256;
+constexpr float kOversampledRate = 44100.0f;
+constexpr int32_t kOversampledBlock = 256;
 
 int32_t stepOf(int32_t factor) {
     return factor == 4 ? 2 : factor == 2 ? 1 : 0;
@@ -73,10 +73,11 @@ std::vector<double> toDouble(const std::vector<float>& x) {
 // "Off"), then the decimation.
 TEST(Oversampling, TheUnitIsTheCompositionOfItsStagesAndTheKernelAtTheHigherRate) {
     const int32_t frames = 3000;
-    const EffectRig::Channels in = {sine(9000.0, 0.89, kRate, frames), sine(5000.0, 0.7, kRate, frames, 1.0)};
+    const EffectRig::Channels in = {sine(9000.0, 0.89, kOversampledRate, frames),
+                                    sine(5000.0, 0.7, kOversampledRate, frames, 1.0)};
     for (int32_t factor : {2, 4}) {
         SCOPED_TRACE(factor);
-        const EffectRig::Channels unit = renderUnit(kRate, kBlock, factor, in);
+        const EffectRig::Channels unit = renderUnit(kOversampledRate, kOversampledBlock, factor, in);
         EffectRig::Channels high(2);
         for (size_t k = 0; k < 2; ++k) {
             std::vector<double> x = upsample(toDouble(in[k]), 1);
@@ -84,7 +85,7 @@ TEST(Oversampling, TheUnitIsTheCompositionOfItsStagesAndTheKernelAtTheHigherRate
             high[k].assign(x.begin(), x.end());
         }
         const EffectRig::Channels kernel =
-            renderUnit(kRate * static_cast<float>(factor), kBlock * factor, 1, high);
+            renderUnit(kOversampledRate * static_cast<float>(factor), kOversampledBlock * factor, 1, high);
         double worst = 0.0;
         for (size_t k = 0; k < 2; ++k) {
             std::vector<double> y = toDouble(kernel[k]);
@@ -113,23 +114,23 @@ TEST(Oversampling, TheReportedLatencyIsTheDelayOfAnImpulse) {
     };
     for (int32_t factor : {1, 2, 4}) {
         SCOPED_TRACE(factor);
-        EffectRig rig(1, 48000.0f, kBlock);
+        EffectRig rig(1, 48000.0f, kOversampledBlock);
         rig.setStep(kOversampling, stepOf(factor));
         const int32_t latency = rig.effect().getLatencySamples();
         EXPECT_EQ(latency, Oversampling::latencyFrames(factor));
         rig.setStep(kHardwireBypass, 0);
         rig.reset();
-        const std::vector<float> through = rig.render({impulse}, {}, {kBlock})[0];
+        const std::vector<float> through = rig.render({impulse}, {}, {kOversampledBlock})[0];
         EXPECT_EQ(peakAt(through), 100 + latency);
         // The band-limited impulse keeps 98.6 % of its height.
         EXPECT_NEAR(through[static_cast<size_t>(100 + latency)], 0.25f, 0.004f);
 
-        EffectRig off(1, 48000.0f, kBlock), on(1, 48000.0f, kBlock);
+        EffectRig off(1, 48000.0f, kOversampledBlock), on(1, 48000.0f, kOversampledBlock);
         on.setStep(kOversampling, stepOf(factor));
         off.reset();
         on.reset();
-        const std::vector<float> reference = off.render({impulse}, {}, {kBlock})[0];
-        const std::vector<float> delayed = on.render({impulse}, {}, {kBlock})[0];
+        const std::vector<float> reference = off.render({impulse}, {}, {kOversampledBlock})[0];
+        const std::vector<float> delayed = on.render({impulse}, {}, {kOversampledBlock})[0];
         // The lag of best agreement.
         int32_t bestLag = -1;
         double bestError = 1e30;
@@ -147,13 +148,14 @@ TEST(Oversampling, TheReportedLatencyIsTheDelayOfAnImpulse) {
 // Switching while playing: the output fades out at the old factor and in at the new one (no step
 // larger than the tone's own), the new factor runs within three blocks, and the latency follows.
 TEST(Oversampling, SwitchingWhilePlayingFadesAndTakesEffectAtOnce) {
-    EffectRig rig(2, kRate, kBlock);
+    EffectRig rig(2, kOversampledRate, kOversampledBlock);
     ASSERT_TRUE(rig.loadFactoryPreset("Mastering Loud PGM"));
     rig.reset();
-    const std::vector<float> tone = sine(1000.0, 0.5, kRate, kBlock * 40);
+    const std::vector<float> tone = sine(1000.0, 0.5, kOversampledRate, kOversampledBlock * 40);
     const EffectRig::Channels in = {tone, tone};
     std::vector<float> out;
-    const double maxStep = 2.0 * std::sin(3.14159265358979 * 1000.0 / static_cast<double>(kRate)) * 1.5;
+    const double maxStep =
+        2.0 * std::sin(3.14159265358979 * 1000.0 / static_cast<double>(kOversampledRate)) * 1.5;
     for (int32_t factor : {2, 4, 1, 4}) {
         SCOPED_TRACE(factor);
         rig.setStep(kOversampling, stepOf(factor));
@@ -161,8 +163,9 @@ TEST(Oversampling, SwitchingWhilePlayingFadesAndTakesEffectAtOnce) {
         for (int32_t b = 0; b < 10; ++b) {
             EffectRig::Channels block(2);
             for (size_t k = 0; k < 2; ++k)
-                block[k].assign(in[k].begin() + b * kBlock, in[k].begin() + (b + 1) * kBlock);
-            const EffectRig::Channels y = rig.render(block, {}, {kBlock});
+                block[k].assign(in[k].begin() + b * kOversampledBlock,
+                                in[k].begin() + (b + 1) * kOversampledBlock);
+            const EffectRig::Channels y = rig.render(block, {}, {kOversampledBlock});
             out.insert(out.end(), y[0].begin(), y[0].end());
             if (b == 2) {
                 EXPECT_EQ(rig.outputInt(Layout::kOutOversamplingRunning), factor > 1 ? factor : 0);

@@ -16,7 +16,7 @@ namespace {
 
 using namespace plot;
 
-constexpr uint32_t kBlock = 512;
+constexpr uint32_t kAliasingBlock = 512;
 // The analysis window: a power of two, so that the tone sits exactly on a bin.
 constexpr size_t kWindow = 65536;
 constexpr double kSettleSeconds = 2.0;
@@ -27,8 +27,8 @@ constexpr double kLowestAnalysed = 20.0;
 constexpr double kHighestAnalysed = 20000.0;
 constexpr double kFloor = -200.0;
 
-constexpr int kWidth = 1600;
-constexpr int kHeight = 900;
+constexpr int kAliasingWidth = 1600;
+constexpr int kAliasingHeight = 900;
 
 // In-place radix-2 transform of a power-of-two length.
 void transform(std::vector<std::complex<double>>& x) {
@@ -56,7 +56,7 @@ void transform(std::vector<std::complex<double>>& x) {
     }
 }
 
-double decibels(double powerRatio) {
+double powerDecibels(double powerRatio) {
     return powerRatio > 0.0 ? std::max(10.0 * std::log10(powerRatio), kFloor) : kFloor;
 }
 
@@ -111,10 +111,10 @@ AliasingPoint analyse(const std::vector<double>& power, size_t toneBin, double s
     }
     AliasingPoint point;
     point.frequency = static_cast<double>(toneBin) * binHz;
-    point.harmonic = decibels(harmonic / tone);
-    point.folded = decibels(folded / tone);
-    point.other = decibels(rest / tone);
-    point.worst = decibels(worst / tone);
+    point.harmonic = powerDecibels(harmonic / tone);
+    point.folded = powerDecibels(folded / tone);
+    point.other = powerDecibels(rest / tone);
+    point.worst = powerDecibels(worst / tone);
     point.worstFrequency = static_cast<double>(worstBin) * binHz;
     return point;
 }
@@ -186,16 +186,16 @@ bool measureAliasing(const AliasingRequest& request, AliasingMeasurement& out, T
         if (!host.describeParameters(parameters, error)) return false;
         ResolvedSettings resolved;
         if (!resolveSettings(host, parameters, request.settings, resolved, error)) return false;
-        if (!host.prepare(request.sampleRate, 2, 2, 0, kBlock, error)) return false;
+        if (!host.prepare(request.sampleRate, 2, 2, 0, kAliasingBlock, error)) return false;
         if (!applySettings(host, parameters, request.settings, resolved, error)) return false;
         out.settings = resolved.description;
 
         const auto toneBin = static_cast<size_t>(std::llround(wanted / binHz));
         const uint64_t total = settleFrames + kWindow;
-        std::vector<float> input(kBlock), left(kBlock), right(kBlock), window;
+        std::vector<float> input(kAliasingBlock), left(kAliasingBlock), right(kAliasingBlock), window;
         window.reserve(kWindow);
         for (uint64_t done = 0; done < total;) {
-            const auto n = static_cast<uint32_t>(std::min<uint64_t>(kBlock, total - done));
+            const auto n = static_cast<uint32_t>(std::min<uint64_t>(kAliasingBlock, total - done));
             for (uint32_t i = 0; i < n; ++i) {
                 // The phase in whole windows, so that it stays exact over any length.
                 const uint64_t t = (done + i) % kWindow;
@@ -237,7 +237,7 @@ std::string aliasingTable(const AliasingMeasurement& measurement, bool csv) {
 }
 
 bool writeAliasingPlot(const std::string& path, const AliasingMeasurement& measurement, ToolError& error) {
-    Canvas canvas(kWidth, kHeight);
+    Canvas canvas(kAliasingWidth, kAliasingHeight);
     char subtitle[256];
     std::snprintf(subtitle, sizeof subtitle,
                   "sine tones at %.1f dBFS, %.0f Hz; content of channel 1 from 20 Hz to 20 kHz against the "
