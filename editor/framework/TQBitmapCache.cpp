@@ -195,12 +195,6 @@ void prepareBitmapsForScale(double pixelsPerPoint) {
         addReducedCopy(bitmap, pixelsPerPoint);
 }
 
-void addShownScaleCopies(VSTGUI::CBitmap* bitmap) {
-    if (bitmap == nullptr) return;
-    for (const double scale : preparedScales())
-        addReducedCopy(bitmap, scale);
-}
-
 int32_t cachedBitmapCount() {
     return entryCount.load(std::memory_order_relaxed);
 }

@@ -50,8 +50,6 @@ std::vector<std::string> unreadableBitmapFiles();
 // scale then copies pixels instead of scaling the large image down on every draw. Once per scale
 // shown in the process, shared by every editor.
 void prepareBitmapsForScale(double pixelsPerPoint);
-// Gives a bitmap made from a cached one (a tinted copy) the reduced copies of the scales shown so far.
-void addShownScaleCopies(VSTGUI::CBitmap* bitmap);
 
 int32_t cachedBitmapCount();
 // Drops the cache's own references (bitmaps that controls still hold stay alive with them).

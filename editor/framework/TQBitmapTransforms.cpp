@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "editor/framework/TQBitmapCache.h"
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/ccolor.h"
 #include "vstgui/lib/platform/iplatformbitmap.h"
@@ -124,7 +123,6 @@ VSTGUI::CBitmap* CTQBitmapTransforms::apply(VSTGUI::CBitmap* bitmap, TQPixelFunc
     VSTGUI::CBitmap* result = owner->bitmap();
     result->remember(); // the caller's, kept past the access object
     delete owner;
-    addShownScaleCopies(result);
     return result;
 }
 

@@ -205,11 +205,6 @@ TEST(BitmapCache, AShownScaleGivesEveryImageOneReducedCopy) {
         EXPECT_EQ(storedPixel(c.bitmap, 0.5, 0, 0), red);
         EXPECT_EQ(storedPixel(c.bitmap, 0.5, c.width - 1, c.height - 1), green);
     }
-    // A tinted copy made from a cached image has the copies of the scales shown so far.
-    CBitmap* tinted = tintedCopy(early, CColor(0, 0, 255, 255));
-    ASSERT_NE(tinted, nullptr);
-    EXPECT_EQ(tinted->getBestPlatformBitmapForScaleFactor(0.5)->getScaleFactor(), 0.5);
-    tinted->forget();
     // At 2 pixels per point the late image reduces by 2.
     prepareBitmapsForScale(2);
     auto twice = late->getBestPlatformBitmapForScaleFactor(2);
