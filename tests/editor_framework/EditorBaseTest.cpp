@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "editor/EditorEvents.h"
 #include "editor/EditorTestEffect.h"
+#include "editor/EmptyImage.h"
 #include "editor/HeadlessEditor.h"
+#include "editor/framework/TQEditorFrame.h"
 #include "editor/framework/TQEditorTags.h"
 #include "editor/framework/TQModifierKeys.h"
 #include "editor/framework/TQUIScale.h"
+#include "editor/framework/controls/CTQAnimKnob.h"
 #include "framework/effect/TQEffectPreferences.h"
 #include "framework/platform/TQPlatform.h"
 #include "vstgui/lib/cframe.h"
@@ -179,6 +183,37 @@ TEST_F(EditorBaseTest, TheLastTouchedControlIsSparedForHalfASecondAcrossTheClock
     EXPECT_FLOAT_EQ(other->getValueNormalized(), 0.6f);
     tick(250);
     EXPECT_FLOAT_EQ(dragged->getValueNormalized(), 0.9f);
+}
+
+// The wheel shows the value label; the refresh takes it away 800 ms after the last step (the clock
+// wraps on the way), never while a drag holds the parameter, and redraws the control when it does.
+TEST_F(EditorBaseTest, TheValueLabelGoesEightHundredMillisecondsAfterTheLastWheelStepButNotDuringADrag) {
+    auto* knob = new CTQAnimKnob(CRect(20, 20, 60, 60), editor.get(), 0, 31, emptyImage());
+    editor->addControl(editor->getFrame(), knob);
+    auto* frame = dynamic_cast<TQEditorFrame*>(editor->getFrame());
+    ASSERT_NE(frame, nullptr);
+    const CPoint centre(40, 40);
+    tick(21);
+    ASSERT_TRUE(EditorEvents::wheel(frame, centre, 1));
+    EXPECT_TRUE(knob->isValueLabelFlag());
+    tick(400);
+    ASSERT_TRUE(EditorEvents::wheel(frame, centre, 1)); // the time starts again
+    for (const uint32_t step : {400u, 400u}) {
+        tick(step);
+        EXPECT_TRUE(knob->isValueLabelFlag()) << "800 ms after the last step it still shows";
+    }
+    frame->resetInvalidationCount();
+    tick(21);
+    EXPECT_FALSE(knob->isValueLabelFlag());
+    EXPECT_GT(frame->invalidations(), 0);
+
+    EditorEvents::mouseDown(frame, centre);
+    EXPECT_TRUE(knob->isValueLabelFlag());
+    tick(1000);
+    tick(1000);
+    EXPECT_TRUE(knob->isValueLabelFlag()) << "a drag held still keeps it";
+    EditorEvents::mouseUp(frame, centre);
+    EXPECT_FALSE(knob->isValueLabelFlag());
 }
 
 TEST_F(EditorBaseTest, HighlightStatesColourDisplaysAndGiveBackTheirOwnColour) {

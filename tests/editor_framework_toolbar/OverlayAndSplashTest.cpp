@@ -1,9 +1,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 #include "ToolbarEditor.h"
+#include "common/TestHome.h"
 #include "editor/EditorEvents.h"
 #include "editor/EmptyImage.h"
 #include "editor/framework/TQHeadlessDraw.h"
@@ -191,6 +193,89 @@ TEST(VersionSplash, MovesDownWithItsClickAreaOpensModallyAndClosesOnAClickOutsid
     EditorEvents::click(frame, CPoint(60, 195));
     EXPECT_FALSE(splash->isOpen());
     EXPECT_EQ(frame->getModalView(), nullptr);
+    editor.close();
+}
+
+namespace {
+class VersionedEffect : public EditorTestEffect {
+public:
+    TQVersion getVersion() override { return {1, 5, 12}; }
+};
+
+// A 300 x 120 point page image among the test's resources.
+const char* versionPageImage() {
+    static const bool written = [] {
+        EditorTestEffect effect;
+        RecordingEditorHost host(&effect);
+        HeadlessEditor painter(&effect, 300, 120);
+        painter.setHost(&host);
+        if (!painter.open(nullptr)) return false;
+        const bool ok = writeFramePNG(painter.getFrame(), testHome() + "/VersionPage.png");
+        painter.close();
+        return ok;
+    }();
+    return written ? "VersionPage.png" : nullptr;
+}
+} // namespace
+
+// The page is centred across the container at pageY; with a toolbar it reaches up over it by 12 to
+// 24 points, by how little room the container leaves.
+TEST(VersionSplash, TheGenericSplashPlacesItsPageAndVersionText) {
+    const char* image = versionPageImage();
+    ASSERT_NE(image, nullptr);
+    struct Case {
+        bool toolbar;
+        double containerHeight; // d = (height - 120) / 2
+        double up;
+    };
+    const Case cases[] = {{false, 40, 0}, {true, 200, -12}, {true, 80, -20}, {true, 40, -24}};
+    const CRect clickArea(10, 5, 110, 45);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "toolbar " << c.toolbar << ", height " << c.containerHeight);
+        VersionedEffect effect;
+        RecordingEditorHost host(&effect);
+        std::unique_ptr<HeadlessEditor> editor = c.toolbar ? std::make_unique<ToolbarEditor>(&effect, 500)
+                                                           : std::make_unique<HeadlessEditor>(&effect);
+        editor->setHost(&host);
+        ASSERT_TRUE(editor->open(nullptr));
+        auto* container = new CViewContainer(CRect(0, 0, 501, c.containerHeight));
+        editor->addVersionSplash(container, clickArea, image, 30, 40);
+        CTQVersionSplashScreen* splash = nullptr;
+        container->forEachChild([&](CView* view) { splash = dynamic_cast<CTQVersionSplashScreen*>(view); });
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(splash->getViewSize(), clickArea);
+        EXPECT_EQ(splash->pageRect(), CRect(100, 30 + c.up, 400, 30 + c.up + 120));
+        ASSERT_NE(splash->versionText(), nullptr);
+        EXPECT_STREQ(splash->versionText(), "1.5.12");
+        EXPECT_EQ(splash->alignment(), CTQVersionSplashScreen::kAlignLeft);
+        EXPECT_EQ(splash->textPosition(), CPoint(57, 95));
+        EXPECT_EQ(splash->fontSize(), 10);
+        EXPECT_EQ(std::string(splash->font()->getName()), kNormalFontSmall->getName());
+        EXPECT_EQ(splash->textColour(), CColor(0, 0, 0, 255));
+        container->forget();
+        editor->close();
+    }
+
+    // On a frame without toolbar: a click in the area opens the page, a click on the page closes it.
+    VersionedEffect effect;
+    RecordingEditorHost host(&effect);
+    HeadlessEditor editor(&effect, 500, 200);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.open(nullptr));
+    editor.addVersionSplash(editor.getFrame(), clickArea, image, 30, 40);
+    CTQVersionSplashScreen* splash = nullptr;
+    editor.getFrame()->forEachChild([&](CView* view) {
+        if (auto* s = dynamic_cast<CTQVersionSplashScreen*>(view)) splash = s;
+    });
+    ASSERT_NE(splash, nullptr);
+    EditorEvents::click(editor.getFrame(), CPoint(200, 100));
+    EXPECT_FALSE(splash->isOpen()) << "outside the click area";
+    EditorEvents::click(editor.getFrame(), CPoint(109, 44));
+    ASSERT_TRUE(splash->isOpen());
+    EXPECT_EQ(editor.getFrame()->getModalView(), splash->page());
+    EXPECT_EQ(splash->page()->getViewSize(), CRect(100, 30, 400, 150));
+    EditorEvents::click(editor.getFrame(), CPoint(200, 100));
+    EXPECT_FALSE(splash->isOpen());
     editor.close();
 }
 

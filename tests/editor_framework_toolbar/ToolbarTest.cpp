@@ -1,8 +1,12 @@
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 #include "ToolbarEditor.h"
+#include "common/TemporaryFolder.h"
 #include "editor/EditorEvents.h"
 #include "editor/EmptyImage.h"
 #include "editor/GoldenImage.h"
@@ -15,6 +19,8 @@
 #include "editor/framework/controls/CTQToolbarTextSlider.h"
 #include "editor/framework/controls/CTQUIScalingOptionMenu.h"
 #include "editor/framework/toolbar/CTQInformationBar.h"
+#include "framework/platform/TQPlatform.h"
+#include "sdk/appkit/AppKit.h"
 #include "vstgui/lib/cframe.h"
 #include "vstgui/lib/controls/cbuttons.h"
 #include "vstgui/lib/controls/coptionmenu.h"
@@ -182,6 +188,50 @@ TEST(Toolbar, MidiLearnButtonOnlyWithMidiFlags) {
     editor.close();
 }
 
+TEST(Toolbar, AllNotesOffAsksTheEffectOnceAClick) {
+    EditorTestEffect effect;
+    effect.features = CTQPluginToolbarContainer::kFlagMidiFull;
+    RecordingEditorHost host(&effect);
+    ToolbarEditor editor(&effect, 700);
+    editor.setHost(&host);
+    ASSERT_TRUE(editor.openWith({}));
+    CKickButton* button = editor.bar()->allNotesOffButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(effect.sendAllNotesOff()) << "nothing asked yet";
+    CPoint where = button->getViewSize().getCenter();
+    button->getParentView()->asViewContainer()->localToFrame(where);
+    EditorEvents::click(editor.getFrame(), where);
+    EXPECT_TRUE(effect.sendAllNotesOff());
+    EXPECT_FALSE(effect.sendAllNotesOff()) << "press and release ask once";
+    EXPECT_TRUE(host.calls.empty()) << "no parameter is touched";
+    editor.close();
+}
+
+// The wide strip needs a toolbar of 280 points; a compact editor always takes the compact one.
+TEST(Toolbar, TheBankStripFollowsTheToolbarsWidthAndCompactMode) {
+    struct Case {
+        double width;
+        uint32_t editorFlags;
+        int32_t banks;
+        double stripWidth; // the strip's image width: 112 wide, 80 compact
+    };
+    const Case cases[] = {
+        {279, 0, 4, 80}, {280, 0, 4, 112}, {1024, 0, 4, 112}, {1024, 0x10, 4, 80}, {280, 0, 2, 112},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " flags " << c.editorFlags << " banks " << c.banks);
+        CountedBanks effect(c.banks);
+        RecordingEditorHost host(&effect);
+        ToolbarEditor editor(&effect, c.width, c.editorFlags);
+        editor.setHost(&host);
+        ASSERT_TRUE(editor.openWith({}));
+        CTQToolbarBankButtons* banks = editor.bar()->bankButtons();
+        ASSERT_NE(banks, nullptr);
+        EXPECT_DOUBLE_EQ(banks->getViewSize().getWidth(), c.stripWidth * std::min(c.banks, 4) / 4);
+        editor.close();
+    }
+}
+
 // Every control the bar makes is registered with the editor; those without a parameter offer no
 // lock menu.
 TEST(Toolbar, RegistersEveryControlAndGivesTheTextSliderTheToolbarLook) {
@@ -267,6 +317,91 @@ TEST(InformationBar, MenuEntriesFollowWhatTheEffectProvides) {
               (std::vector<std::string>{"Open Manual...", "-", "Product Info...", "Download Updates...",
                                         "Legal Info...", "Corvane Website..."}));
     EXPECT_FALSE(bar->perform("Nonsense"));
+    bar->forget();
+}
+
+namespace {
+struct CapturedBox {
+    int calls = 0;
+    std::string title, text;
+};
+void captureBox(void* context, const char* title, const char* text) {
+    auto* box = static_cast<CapturedBox*>(context);
+    ++box->calls;
+    box->title = title;
+    box->text = text;
+}
+struct PlatformGuard {
+    ~PlatformGuard() {
+        setURLOpenerForTesting(nullptr);
+        AKSetMessageSink(nullptr, nullptr);
+    }
+};
+} // namespace
+
+// What the user picks from either menu, or the logo, is what opens; nothing else runs.
+TEST(InformationBar, EachEntryOpensItsAddressOrShowsItsMessage) {
+    TemporaryFolder folder;
+    PlatformGuard guard;
+    const auto log = folder / "opened";
+    const auto opener = folder / "opener";
+    writeTextFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log.string() + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    setURLOpenerForTesting(opener.c_str());
+    CapturedBox box;
+    AKSetMessageSink(captureBox, &box);
+    auto takeOpened = [&] {
+        std::ifstream in(log);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(log);
+        return all;
+    };
+
+    InfoEffect effect;
+    effect.manual = effect.product = effect.downloads = true;
+    RecordingEditorHost host(&effect);
+    CTQInformationBar* bar = new CTQInformationBar(CRect(0, 0, 500, 248), &effect, &host);
+    struct Case {
+        const char* entry;
+        const char* opened; // "" when nothing is opened
+        const char* boxTitle;
+        const char* boxText; // null: any text
+    };
+    const Case cases[] = {
+        {"Open Manual...", "/tmp/manual.pdf\n", "", ""},
+        {"Product Info...", "https://www.corvane.com/plugins/x\n", "", ""},
+        {"Download Updates...", "https://www.corvane.com/downloads/x\n", "", ""},
+        {"Legal Info...", "", "Legal Info",
+         "VST PlugIn (Interface) Technology by Steinberg Media Technologies"},
+        {"Corvane Website...", "https://www.corvane.com/\n", "", ""},
+        {"Plugin Info...", "", "Plugin Info", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        box = CapturedBox{};
+        bool picked = false;
+        for (COptionMenu* menu : {bar->informationMenu(), bar->pluginInfoMenu()})
+            for (int32_t i = 0; i < menu->getNbEntries(); ++i)
+                if (menu->getEntry(i)->getTitle() == c.entry) {
+                    menu->setValue(static_cast<float>(i));
+                    bar->valueChanged(menu);
+                    picked = true;
+                }
+        ASSERT_TRUE(picked);
+        EXPECT_EQ(takeOpened(), c.opened);
+        EXPECT_EQ(box.calls, c.boxTitle[0] != '\0' ? 1 : 0);
+        EXPECT_EQ(box.title, c.boxTitle);
+        if (c.boxText != nullptr)
+            EXPECT_EQ(box.text, c.boxText);
+        else
+            EXPECT_FALSE(box.text.empty());
+    }
+    // The logo opens the vendor's website when pressed, not again when released.
+    bar->logo()->setValue(1.0f);
+    bar->valueChanged(bar->logo());
+    bar->logo()->setValue(0.0f);
+    bar->valueChanged(bar->logo());
+    EXPECT_EQ(takeOpened(), "https://www.corvane.com/\n");
     bar->forget();
 }
 

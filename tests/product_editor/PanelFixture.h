@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -47,6 +48,13 @@ protected:
     // A control's centre on the background (content coordinates).
     static VSTGUI::CPoint centre(VSTGUI::CControl* control) { return control->getViewSize().getCenter(); }
     void tick() { editor->refreshControls(); }
+    // The control with this tag centred on (x, y) of the background; null when there is none.
+    VSTGUI::CControl* at(uint32_t tag, double x, double y) const {
+        for (VSTGUI::CControl* candidate : withTag(static_cast<int32_t>(tag)))
+            if (std::abs(centre(candidate).x - x) < 0.51 && std::abs(centre(candidate).y - y) < 0.51)
+                return candidate;
+        return nullptr;
+    }
 
     VelmoranMCImpl effect;
     RecordingEditorHost host{&effect};

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -86,6 +87,110 @@ TEST_F(PanelTest, EveryControlSitsWhereTheTableSaysAndTheHalvesMirror) {
     // The gain knobs of both halves, the example of the mirror.
     EXPECT_EQ(centre(withTag(9)[0]).x, 337);
     EXPECT_EQ(centre(withTag(21)[0]).x, 687);
+}
+
+TEST_F(PanelTest, TheCentreControlsSitOnTheCentreLineAndTheLampsAndEyeComeFirst) {
+    open();
+    struct Row {
+        uint32_t tag;
+        bool slider;
+        double y;
+        int32_t frames;
+    };
+    const Row rows[] = {
+        {kTagInverted | 0, false, 315, 2}, // hard-wire bypass lamp
+        {25, false, 268, 2},               // mode lamp
+        {kTagMeter | 2, false, 413, 16},   // magic eye
+        {25, true, 280, 2},                // mode switch
+        {kTagInverted | 0, true, 344, 2},  // hard-wire bypass switch
+    };
+    std::vector<CView*> order;
+    editor->contentContainer()->forEachChild([&](CView* view) { order.push_back(view); });
+    auto position = [&](CView* view) { return std::find(order.begin(), order.end(), view) - order.begin(); };
+    const auto firstOfChannels = position(at(kTagMeter | 0, 394, 99));
+    const auto lastOfChannels = position(at(kTagInverted | 22, 1024 - 307, 273));
+    ASSERT_LT(firstOfChannels, lastOfChannels);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.tag << std::dec << " at y " << row.y);
+        CControl* control = at(row.tag, 512, row.y);
+        ASSERT_NE(control, nullptr);
+        if (row.slider) {
+            auto* slider = dynamic_cast<CTQAnimSlider*>(control);
+            ASSERT_NE(slider, nullptr);
+            EXPECT_EQ(slider->frameCount(), row.frames);
+            EXPECT_GT(position(control), lastOfChannels);
+        } else {
+            auto* movie = dynamic_cast<CTQExtendedMovieBitmap*>(control);
+            ASSERT_NE(movie, nullptr);
+            EXPECT_EQ(movie->frameCount(), row.frames);
+            EXPECT_LT(position(control), firstOfChannels);
+        }
+    }
+}
+
+// Each switch is dragged along its axis over its share of the frame, and only inside its hit area.
+TEST_F(PanelTest, SwitchesDragAlongTheirAxisOverTheirTravelInsideTheirHitArea) {
+    open();
+    struct Row {
+        uint32_t tag; // channel 1's, or a centre control's
+        double x, y;
+        bool horizontal;
+        double travel, insetX, insetY;
+        bool mirrored;
+    };
+    const Row rows[] = {
+        {11, 457, 390, false, 0.5, 1.0 / 5, 1.0 / 8, true}, // transformer
+        {12, 213, 88, true, 0.8, 1.0 / 6, 1.0 / 4, true},   // meter select
+        {kTagInverted | 1, 121, 168, true, 1.0, 1.0 / 6, 1.0 / 4, true},
+        {kTagInverted | 4, 397, 290, true, 1.0, 1.0 / 6, 1.0 / 4, true},
+        {kTagInverted | 10, 307, 273, true, 1.0, 1.0 / 6, 1.0 / 4, true},
+        {25, 512, 280, true, 1.0, 1.0 / 6, 1.0 / 4, false},
+        {kTagInverted | 0, 512, 344, true, 1.0, 1.0 / 6, 1.0 / 4, false},
+    };
+    CFrame* frame = editor->getFrame();
+    for (const Row& row : rows)
+        for (int channel = 0; channel < (row.mirrored ? 2 : 1); ++channel) {
+            const uint32_t tag = row.tag + (channel == 0 ? 0 : 12);
+            const double x = channel == 0 ? row.x : 1024 - row.x;
+            SCOPED_TRACE(testing::Message() << std::hex << tag << std::dec << " at " << x << "," << row.y);
+            auto* slider = dynamic_cast<CTQAnimSlider*>(at(tag, x, row.y));
+            ASSERT_NE(slider, nullptr);
+            const CRect r = slider->getViewSize();
+            // A point of the control's own coordinates, as the frame sees it.
+            auto inFrame = [&](double px, double py) {
+                CPoint p(px, py);
+                slider->localToFrame(p);
+                return p;
+            };
+            const double extent = row.horizontal ? std::floor(r.getWidth()) : r.getHeight();
+            const double travel = row.travel * extent;
+            const double quarter = (extent - travel) / 2 + travel / 4;
+            // A quarter of the way along: left is 0, top is 1.
+            const CPoint atQuarter = row.horizontal ? inFrame(r.left + quarter, r.getCenter().y)
+                                                    : inFrame(r.getCenter().x, r.top + quarter);
+            EditorEvents::click(frame, atQuarter);
+            EXPECT_NEAR(slider->getValue(), row.horizontal ? 0.25 : 0.75, 0.01);
+
+            const double dx = r.getWidth() * row.insetX;
+            const double dy = r.getHeight() * row.insetY;
+            const struct {
+                CPoint where;
+                bool takes;
+            } probes[] = {
+                {{r.left + dx - 1, r.getCenter().y}, false},   {{r.left + dx + 1, r.getCenter().y}, true},
+                {{r.right - dx + 1, r.getCenter().y}, false},  {{r.right - dx - 1, r.getCenter().y}, true},
+                {{r.getCenter().x, r.top + dy - 1}, false},    {{r.getCenter().x, r.top + dy + 1}, true},
+                {{r.getCenter().x, r.bottom - dy + 1}, false}, {{r.getCenter().x, r.bottom - dy - 1}, true},
+            };
+            for (const auto& probe : probes) {
+                EditorEvents::click(frame, atQuarter);
+                const float before = slider->getValue();
+                EditorEvents::click(frame, inFrame(probe.where.x, probe.where.y));
+                EXPECT_EQ(slider->getValue() != before, probe.takes)
+                    << "click at " << probe.where.x - r.left << "," << probe.where.y - r.top
+                    << " of the control";
+            }
+        }
 }
 
 TEST_F(PanelTest, TheFrameHoldsToolbarPanelAndInformationBar) {
