@@ -147,6 +147,21 @@ Channels VST3Instance::render(const Channels& main, const Channels& key, const s
     return out;
 }
 
+void VST3Instance::loadInputs(const Channels& main) {
+    for (int32 c = 0; c < data_.inputs[0].numChannels && static_cast<size_t>(c) < main.size(); ++c)
+        std::memcpy(
+            data_.inputs[0].channelBuffers32[c], main[static_cast<size_t>(c)].data(),
+            std::min<size_t>(main[static_cast<size_t>(c)].size(), static_cast<size_t>(setup_.maxBlock)) *
+                sizeof(float));
+    data_.inputs[0].silenceFlags = data_.inputs[1].silenceFlags = 0;
+}
+
+void VST3Instance::setPlaying(bool playing, double tempo) {
+    context2_.state = playing ? (context2_.state | ProcessContext::kPlaying)
+                              : (context2_.state & ~ProcessContext::kPlaying);
+    context2_.tempo = tempo;
+}
+
 void VST3Instance::processSilence(int32_t frames, bool flagged) {
     for (int32 bus = 0; bus < 2; ++bus) {
         for (int32 c = 0; c < data_.inputs[bus].numChannels; ++c)

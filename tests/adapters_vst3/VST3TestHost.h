@@ -46,6 +46,13 @@ public:
     // One call of `frames` frames of silence with the inputs flagged silent (or not).
     void processSilence(int32_t frames, bool flagged);
 
+    // For the render-thread counts: the input buffers take the first frames of each channel, then
+    // one process call of `frames` handles them and allocates nothing of the host's.
+    void loadInputs(const Channels& main);
+    void processLoaded(int32_t frames) { processOnce(frames); }
+    void setEvents(Steinberg::Vst::IEventList* events) { data_.inputEvents = events; }
+    void setPlaying(bool playing, double tempo);
+
     std::vector<uint8_t> state();
     Steinberg::tresult setState(const std::vector<uint8_t>& bytes);
 
