@@ -70,11 +70,16 @@ private:
 
 VST3View::VST3View(VST3Effect& effect) : effect_(effect) {
     effectReference_ = static_cast<Vst::IAudioProcessor*>(&effect);
+    // The panel's images load from the bundle as the editor is made.
+    TQEditorHelpers::initEditorToolkit(VST3ResourceFolder());
     TQEffectInterface* tq = effect.effect();
     editor_ = tq != nullptr ? tq->createEditor() : nullptr;
     if (editor_ != nullptr) {
         hostInterface_ = std::make_unique<VST3ViewHostInterface>(effect.hostInterface(), *this);
         editor_->setHost(hostInterface_.get());
+        // Hosts ask for the size before they make the window: the panel is laid out without one
+        // to know it.
+        if (editor_->open(nullptr)) editor_->close();
     }
     rect = panelSize();
 }
@@ -114,7 +119,6 @@ tresult PLUGIN_API VST3View::attached(void* parent, FIDString type) {
                      effect_.effect()->getEffectName());
         return kResultFalse;
     }
-    TQEditorHelpers::initEditorToolkit(VST3ResourceFolder());
     if (auto* base = dynamic_cast<TQEditorBase*>(editor_)) base->setBaseScale(contentScale_);
     if (!editor_->open(parent)) {
         if (editor_->getFrame() != nullptr) editor_->close();
