@@ -224,7 +224,7 @@ tresult PLUGIN_API VST3Effect::process(ProcessData& data) {
             outputSilent = processPiece(data, done, piece, silent) && outputSilent;
             done += piece;
         }
-        data.outputs[0].silenceFlags = outputSilent ? (uint64{1} << data.outputs[0].numChannels) - 1 : 0;
+        data.outputs[0].silenceFlags = outputSilent ? (uint64{1} << outputChannels_) - 1 : 0;
     }
     writeOutputParameters(data.outputParameterChanges);
     hostInterface_->endRender();
