@@ -192,6 +192,12 @@ float TQEditorBase::getScale() {
     return baseScale_ * uiScale_;
 }
 
+void TQEditorBase::setBaseScale(float scale) {
+    if (!std::isfinite(scale) || scale <= 0.0f || scale == baseScale_) return;
+    baseScale_ = scale;
+    applyScale(true);
+}
+
 float TQEditorBase::getBaseScale() {
     return baseScale_;
 }

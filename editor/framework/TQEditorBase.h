@@ -53,6 +53,8 @@ public:
     void setUIScale(float scale) override;
     float getScale() override;
     float getBaseScale() override;
+    // The host's content scale (pixels per point of its screen), under the scale menu's choice.
+    void setBaseScale(float scale);
     int32_t getParameterAt(double x, double y) override;
     void setParameterState(int32_t index, int32_t state) override;
     VSTGUI::CFrame* getFrame() const override;
