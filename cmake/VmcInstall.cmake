@@ -12,7 +12,8 @@
 # the environment: a package build runs the same rules.
 #
 # `cmake --install build --component user` installs for the user who runs it instead, without a
-# prefix or root: the LV2 bundle into ~/.lv2 and the component into the user's component folder.
+# prefix or root: the LV2 bundle into ~/.lv2, the VST3 bundle into ~/.vst3 and the component into the
+# user's component folder.
 
 include(GNUInstallDirs)
 
@@ -59,10 +60,15 @@ install(CODE "
 ")
 # The VST3 version: its adapter names the bundle folder it builds in VMC_VST3_BUNDLE.
 if(TARGET vmc_vst3_bundle)
-    if(NOT DEFINED VMC_VST3_BUNDLE)
-        set(VMC_VST3_BUNDLE ${PROJECT_BINARY_DIR}/vst3/VelmoranMC.vst3)
-    endif()
+    set(vmc_vst3_binary lib/vst3/VelmoranMC.vst3/Contents/x86_64-linux/VelmoranMC.so)
     install(DIRECTORY ${VMC_VST3_BUNDLE} DESTINATION lib/vst3 USE_SOURCE_PERMISSIONS)
+    install(CODE "
+        set(vmc_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+        file(RPATH_SET FILE \"\${vmc_root}/${vmc_vst3_binary}\" NEW_RPATH \"\$ORIGIN/../../../../velmoranmc\")
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${vmc_root}/${vmc_vst3_binary}\" COMMAND_ERROR_IS_FATAL ANY)
+        endif()
+    ")
 endif()
 install(FILES ${VMC_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${VMC_BASH_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
@@ -89,6 +95,12 @@ install(CODE "
     file(REMOVE_RECURSE \"\${vmc_lv2_home}/VelmoranMC.lv2\")
     file(INSTALL \"${VMC_LV2_BUNDLE}\" DESTINATION \"\${vmc_lv2_home}\" USE_SOURCE_PERMISSIONS)
 " COMPONENT user EXCLUDE_FROM_ALL)
+if(TARGET vmc_vst3_bundle)
+    install(CODE "
+        file(REMOVE_RECURSE \"\$ENV{HOME}/.vst3/VelmoranMC.vst3\")
+        file(INSTALL \"${VMC_VST3_BUNDLE}\" DESTINATION \"\$ENV{HOME}/.vst3\" USE_SOURCE_PERMISSIONS)
+    " COMPONENT user EXCLUDE_FROM_ALL)
+endif()
 
 # The Debian package: `cpack -G DEB` in the build folder, after a build (packaging builds nothing:
 # the install rules do not depend on the all target).
