@@ -230,7 +230,12 @@ TEST_F(GuiWindow, AKnobDraggedInTheWindowEndsUpInTheSavedState) {
 TEST_F(GuiWindow, SignalsEndTheWindowCleanlyAndSaveTheState) {
     const std::string unavailable = windowTestsUnavailable();
     if (!unavailable.empty()) GTEST_SKIP() << "window test skipped: " << unavailable;
-    ASSERT_TRUE(writeAudio(path("in.wav"), makeProgramme(2, 0.5)));
+    // Music, then as long a silence, over and over: the needles swing all the time, however late the
+    // panel is first drawn (a steady programme lets them settle before a slow build draws it).
+    TestAudio swinging = makeProgramme(2, 0.75);
+    for (auto& channel : swinging.channels)
+        channel.resize(2 * channel.size(), 0.0f);
+    ASSERT_TRUE(writeAudio(path("in.wav"), swinging));
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signalNumber));
         const std::string state = "s" + std::to_string(signalNumber) + ".aupreset";
