@@ -58,6 +58,7 @@ VST3Effect::VST3Effect() : runner_(std::make_unique<TQEffectRunner>(TQCreateProd
 }
 
 VST3Effect::~VST3Effect() {
+    stopAnnounceTimer();
     if (runner_ != nullptr && runner_->effect() != nullptr && hostInterface_ != nullptr) {
         runner_->setRenderingPossible(false);
         runner_->effect()->detachHost();
@@ -124,10 +125,14 @@ tresult PLUGIN_API VST3Effect::initialize(FUnknown* context) {
         }
         addProgramList(list);
     }
-    return prepare() ? kResultOk : kResultFalse;
+    if (!prepare()) return kResultFalse;
+    announcedLatency_ = std::max(effect->getLatencySamples(), 0);
+    startAnnounceTimer();
+    return kResultOk;
 }
 
 tresult PLUGIN_API VST3Effect::terminate() {
+    stopAnnounceTimer();
     if (runner_ != nullptr && runner_->effect() != nullptr && hostInterface_ != nullptr) {
         runner_->setRenderingPossible(false);
         runner_->effect()->detachHost();
@@ -325,6 +330,7 @@ tresult PLUGIN_API VST3Effect::setParamNormalized(ParamID id, ParamValue value) 
         const VST3HostInterface::HostWrite write(*hostInterface_);
         runner_->effect()->setParameter(slot.index, static_cast<float>(toEffectValue(slot.index, value)),
                                         true);
+        announceLatencyChange();
         return kResultOk;
     }
     if (slot.kind == Kind::Program) {
@@ -360,12 +366,8 @@ bool VST3Effect::loadProgram(int32_t program) {
     }
     currentProgram_.store(program);
     if (componentHandler != nullptr) componentHandler->restartComponent(kParamValuesChanged);
+    announceLatencyChange();
     return true;
-}
-
-void VST3Effect::announceEffectChanges() {
-    if (hostInterface_ == nullptr || !hostInterface_->takeChanges()) return;
-    if (componentHandler != nullptr) componentHandler->restartComponent(kParamValuesChanged);
 }
 
 IPlugView* PLUGIN_API VST3Effect::createView(FIDString name) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstmidilearn.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "public.sdk/source/vst/vstsinglecomponenteffect.h"
@@ -104,10 +105,16 @@ public:
     Steinberg::Vst::ParamID parameterID(int32_t index) const;
     double toHostValue(int32_t index, double effectValue) const;
     // The host heard of the effect's own changes (bank, undo, learnt controllers): it reads
-    // the values again.
+    // the values again; and of a new latency.
     void announceEffectChanges();
+    void announceLatencyChange();
+    // How often the host context's run loop, where it offers one, looks for changes (milliseconds).
+    static constexpr Steinberg::uint64 kAnnounceInterval = 100;
 
 private:
+    class AnnounceTimer;
+    void startAnnounceTimer();
+    void stopAnnounceTimer();
     enum class Kind { None, Parameter, Meter, Light, Program };
     struct Slot {
         Kind kind = Kind::None;
@@ -136,6 +143,9 @@ private:
     int32_t bypassIndex_ = -1;
     std::vector<Steinberg::Vst::ParamID> ids_;
     std::atomic<int32_t> currentProgram_{0};
+    int32_t announcedLatency_ = 0; // main thread
+    Steinberg::IPtr<Steinberg::Linux::IRunLoop> announceRunLoop_;
+    Steinberg::IPtr<Steinberg::Linux::ITimerHandler> announceTimer_; // an AnnounceTimer
 
     // The bus layout as the host chose it; fixed while active.
     int32_t mainInputChannels_ = 2;

@@ -103,5 +103,6 @@ tresult PLUGIN_API VST3Effect::setState(IBStream* state) {
     }
     if (componentHandler != nullptr)
         componentHandler->restartComponent(kParamValuesChanged | kMidiCCAssignmentChanged);
+    announceLatencyChange();
     return kResultOk;
 }

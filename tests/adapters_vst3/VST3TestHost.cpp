@@ -44,7 +44,8 @@ VST3Instance::VST3Instance(const Setup& setup) : setup_(setup) {
         failure_ = "no audio effect class";
         return;
     }
-    if (component_->initialize(&context_) != kResultOk) {
+    FUnknown* context = setup.context != nullptr ? setup.context : static_cast<FUnknown*>(&context_);
+    if (component_->initialize(context) != kResultOk) {
         failure_ = "initialize";
         return;
     }

@@ -24,6 +24,8 @@ public:
         bool key = false;
         int32_t maxBlock = 512;
         double sampleRate = 48000.0;
+        // The host context given to initialize; the SDK's host application when none.
+        Steinberg::FUnknown* context = nullptr;
     };
     explicit VST3Instance(const Setup& setup);
     VST3Instance() : VST3Instance(Setup{}) {}
