@@ -16,7 +16,7 @@ struct HelpPage {
     "  --set PARAM=VALUE       one parameter, after the preset or state; repeatable, applied in order\n"
 
 #define VMC_VALUE_HELP                                                                                       \
-    "PARAM is an identifier (DRa1, kMix), an index (0-30) or a name (\"Discrete Ratio 1\").\n"               \
+    "PARAM is an identifier (DRa1, kMix), an index (0-31) or a name (\"Discrete Ratio 1\").\n"               \
     "VALUE is read as you mean it: first as one of the texts the parameter shows, with or\n"                 \
     "without its unit and spacing (\"4:1\" or 4, \"5 ms\", 5ms or 5, Iron, \"Dual Mono\"), then as a\n"      \
     "number in the unit shown (kMix=50 is 50 %, VURf=-18 is -18.0 dB). The numbers an Audio\n"               \
