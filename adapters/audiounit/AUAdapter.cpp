@@ -216,7 +216,10 @@ void AUAdapter::startTimer() {
         kCFAllocatorDefault, CFAbsoluteTimeGetCurrent(), kTimerInterval, 0, 0,
         [](CFRunLoopTimerRef timer, void* info) { AUAdapterTimerContext::callout(timer, info); }, &context);
     // The host pumps its main run loop; the timer runs there whatever thread opened the unit.
-    if (timer_ != nullptr) CFRunLoopAddTimer(CFRunLoopGetMain(), timer_, kCFRunLoopCommonModes);
+    if (timer_ == nullptr) return;
+    // Announcements may come a little late; the loop wakes together with other timers.
+    CFRunLoopTimerSetTolerance(timer_, kTimerInterval / 2);
+    CFRunLoopAddTimer(CFRunLoopGetMain(), timer_, kCFRunLoopCommonModes);
 }
 
 bool AUAdapter::isInTimer() const {

@@ -98,6 +98,8 @@ void VMC_COCOA_VIEW_CLASS::startIdleTimer() {
         mTimerTarget = nullptr;
         return;
     }
+    // A little late is not seen on the panel, and lets the loop wake once for this and the toolkit.
+    CFRunLoopTimerSetTolerance(mTimer, kIdleInterval / 4);
     CFRunLoopAddTimer(CFRunLoopGetMain(), mTimer, kCFRunLoopCommonModes);
 }
 

@@ -1,6 +1,10 @@
 #include "editor/framework/TQRunLoopBridge.h"
 
+#include <poll.h>
+
+#include <chrono>
 #include <map>
+#include <memory>
 
 #include "sdk/corefoundation/CFRunLoop.h"
 
@@ -17,8 +21,8 @@ using VSTGUI::X11::ITimerHandler;
 class RunLoopBridge final : public VSTGUI::X11::IRunLoop, public VSTGUI::AtomicReferenceCounted {
 public:
     ~RunLoopBridge() override {
-        for (auto& [handler, fd] : handlers_)
-            CFRunLoopRemoveFileDescriptor(CFRunLoopGetMain(), fd, handler);
+        for (auto& [handler, source] : handlers_)
+            CFRunLoopRemoveFileDescriptor(CFRunLoopGetMain(), source->fd, source.get());
         for (auto& [handler, timer] : timers_) {
             CFRunLoopTimerInvalidate(timer);
             CFRelease(timer);
@@ -27,16 +31,17 @@ public:
 
     bool registerEventHandler(int fd, IEventHandler* handler) override {
         if (handler == nullptr || handlers_.count(handler)) return false;
-        if (!CFRunLoopAddFileDescriptor(CFRunLoopGetMain(), fd, &RunLoopBridge::onDescriptor, handler))
+        auto source = std::make_unique<Source>(Source{fd, handler, {}});
+        if (!CFRunLoopAddFileDescriptor(CFRunLoopGetMain(), fd, &RunLoopBridge::onDescriptor, source.get()))
             return false;
-        handlers_[handler] = fd;
+        handlers_[handler] = std::move(source);
         return true;
     }
 
     bool unregisterEventHandler(IEventHandler* handler) override {
         auto it = handlers_.find(handler);
         if (it == handlers_.end()) return false;
-        CFRunLoopRemoveFileDescriptor(CFRunLoopGetMain(), it->second, handler);
+        CFRunLoopRemoveFileDescriptor(CFRunLoopGetMain(), it->second->fd, it->second.get());
         handlers_.erase(it);
         return true;
     }
@@ -48,6 +53,9 @@ public:
         CFRunLoopTimerRef timer = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + seconds, seconds,
                                                        0, 0, &RunLoopBridge::onTimer, &context);
         if (timer == nullptr) return false;
+        // The toolkit's timers (the frame's redraw above all) only act when something changed,
+        // and input wakes the loop anyway: they may wait for the next wake-up, up to an interval.
+        CFRunLoopTimerSetTolerance(timer, seconds);
         CFRunLoopAddTimer(CFRunLoopGetMain(), timer, kCFRunLoopCommonModes);
         timers_[handler] = timer;
         return true;
@@ -63,10 +71,28 @@ public:
     }
 
 private:
-    static void onDescriptor(int, void* info) { static_cast<IEventHandler*>(info)->onEvent(); }
+    using Clock = std::chrono::steady_clock;
+    // The loop offers a source on every round; the toolkit's handler ends each call with a round
+    // trip to the X server, so it is called only when the connection has input, and otherwise
+    // once in a while for what a reply elsewhere may have queued unseen.
+    static constexpr auto kUnseenInputInterval = std::chrono::milliseconds(100);
+    struct Source {
+        int fd;
+        IEventHandler* handler;
+        Clock::time_point lastCall;
+    };
+
+    static void onDescriptor(int, void* info) {
+        auto* source = static_cast<Source*>(info);
+        pollfd readable{source->fd, POLLIN, 0};
+        const Clock::time_point now = Clock::now();
+        if (poll(&readable, 1, 0) <= 0 && now - source->lastCall < kUnseenInputInterval) return;
+        source->lastCall = now;
+        source->handler->onEvent();
+    }
     static void onTimer(CFRunLoopTimerRef, void* info) { static_cast<ITimerHandler*>(info)->onTimer(); }
 
-    std::map<IEventHandler*, int> handlers_;
+    std::map<IEventHandler*, std::unique_ptr<Source>> handlers_;
     std::map<ITimerHandler*, CFRunLoopTimerRef> timers_;
 };
 #pragma GCC diagnostic pop

@@ -46,6 +46,7 @@ struct __CFRunLoopTimer : CFObject {
     CFRunLoopTimerContext context{};
     // Guarded by loopMutex().
     CFAbsoluteTime nextFire = 0.0;
+    CFTimeInterval tolerance = 0.0;
     bool valid = true;
     bool firing = false;
     __CFRunLoop* loop = nullptr; // not retained; the loop retains the timer
@@ -270,9 +271,11 @@ CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds
         }
         double wait = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
+        // A timer may run up to its tolerance late: the loop sleeps until the last moment, and any
+        // other wake-up in between runs it together with whatever woke the loop.
         for (auto* timer : loop->timers)
             if (timer->valid && !timer->firing && timerInMode(timer, modeName))
-                wait = std::min(wait, timer->nextFire - now);
+                wait = std::min(wait, timer->nextFire + timer->tolerance - now);
         wait = std::clamp(wait, 0.0, kMaxWaitSeconds);
         if (!loop->fdSources.empty())
             pollLocked(loop, lock, wait);
@@ -369,6 +372,21 @@ Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer) {
     if (timer == nullptr) return false;
     std::lock_guard<std::mutex> lock(loopMutex());
     return timer->valid;
+}
+
+void CFRunLoopTimerSetTolerance(CFRunLoopTimerRef timer, CFTimeInterval tolerance) {
+    if (timer == nullptr) return;
+    std::lock_guard<std::mutex> lock(loopMutex());
+    // As the platform does: never negative, never more than the interval (when it repeats).
+    tolerance = std::isnan(tolerance) || tolerance < 0.0 ? 0.0 : tolerance;
+    if (timer->interval > 0.0) tolerance = std::min(tolerance, timer->interval);
+    timer->tolerance = tolerance;
+}
+
+CFTimeInterval CFRunLoopTimerGetTolerance(CFRunLoopTimerRef timer) {
+    if (timer == nullptr) return 0.0;
+    std::lock_guard<std::mutex> lock(loopMutex());
+    return timer->tolerance;
 }
 
 CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer) {

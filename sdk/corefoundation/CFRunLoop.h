@@ -59,6 +59,10 @@ CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef allocator, CFAbsoluteTime 
 void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer);
 Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer);
 CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer);
+// How late the timer may run so that the loop wakes less often (0 by default; at most the
+// interval of a repeating timer).
+void CFRunLoopTimerSetTolerance(CFRunLoopTimerRef timer, CFTimeInterval tolerance);
+CFTimeInterval CFRunLoopTimerGetTolerance(CFRunLoopTimerRef timer);
 
 // Linux stand-in extension: file-descriptor sources, so that a windowing toolkit can live on
 // the loop. A source's callout runs on every round of the loop in any mode, not only when its

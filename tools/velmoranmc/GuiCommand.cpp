@@ -103,11 +103,11 @@ bool runGui(const GuiRequest& request, ToolError& error) {
         std::fflush(stdout);
         std::optional<RealTimePacer> pacer;
         if (session.player() != nullptr) pacer.emplace(*session.player());
-        // The run loop wakes for the panel's timers and window events by itself; between them the
-        // loop sleeps long enough to cost nothing while nothing moves, and short enough that the
-        // file keeps pace and a signal or a closed window ends it at once.
+        // The run loop wakes for the panel's timers and window events by itself and returns after
+        // each timer: the file is rendered on the panel's own wake-ups, never on one of its own
+        // (at most 0.1 s apart, so that a signal or a closed window ends it at once).
         while (stopRequested == 0 && window.handleEvents()) {
-            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.02, false);
+            CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.1, true);
             if (pacer && !pacer->renderDue(error)) {
                 played = false;
                 break;
