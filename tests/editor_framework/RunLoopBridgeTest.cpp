@@ -25,7 +25,7 @@ struct CountingTimer : VSTGUI::X11::ITimerHandler {
 
 } // namespace
 
-TEST(RunLoopBridge, HandlersRunOnEveryRoundAndTimersFireOnTheMainLoop) {
+TEST(RunLoopBridge, HandlersRunOnInputOrNowAndThenAndTimersFireOnTheMainLoop) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     auto bridge = TQEditorHelpers::mainRunLoopBridge();
@@ -35,10 +35,19 @@ TEST(RunLoopBridge, HandlersRunOnEveryRoundAndTimersFireOnTheMainLoop) {
     EXPECT_FALSE(bridge->registerEventHandler(fds[0], &handler));
     ASSERT_TRUE(bridge->registerTimer(10, &timer));
 
-    // Nothing readable: the handler still runs (the toolkit queues events poll cannot see).
+    // Nothing readable: the handler runs at first and then at most every 100 ms (for what the
+    // toolkit may have queued where poll cannot see it), not on every round.
+    const auto start = std::chrono::steady_clock::now();
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
-    EXPECT_GE(handler.calls, 1);
+    EXPECT_EQ(handler.calls, 1);
     EXPECT_TRUE(runLoopUntil([&] { return timer.fired >= 3; })) << timer.fired << " firings";
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LE(handler.calls, 1 + elapsed / std::chrono::milliseconds(100));
+    // Input: the next round runs it.
+    const int quiet = handler.calls;
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
+    EXPECT_EQ(handler.calls, quiet + 1);
 
     EXPECT_TRUE(bridge->unregisterEventHandler(&handler));
     EXPECT_TRUE(bridge->unregisterTimer(&timer));

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -133,4 +134,31 @@ TEST(CFRunLoop, StopEndsTheRun) {
     EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 10.0, false), kCFRunLoopRunStopped);
     stopper.join();
     CFRunLoopTimerInvalidate(timer.get());
+}
+
+// A tolerant timer waits for another wake-up: it runs in the round that the strict one wakes,
+// however long after its own date that comes. The tolerance is never negative nor longer than the
+// interval.
+TEST(CFRunLoop, TolerantTimerRunsWithTheNextWakeUp) {
+    Counter tolerant, strict;
+    CFHolder<CFRunLoopTimerRef> lazy(makeTimer(tolerant, 0.002, 0.0));
+    CFHolder<CFRunLoopTimerRef> prompt(makeTimer(strict, 0.02, 0.0));
+    CFRunLoopTimerSetTolerance(lazy.get(), 1000.0);
+    EXPECT_EQ(CFRunLoopTimerGetTolerance(lazy.get()), 1000.0);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), lazy.get(), kCFRunLoopCommonModes);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), prompt.get(), kCFRunLoopCommonModes);
+    // One run that returns after the first round with a timer: without the tolerance that would be
+    // the early timer's round alone.
+    EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 100.0, true), kCFRunLoopRunHandledSource);
+    EXPECT_EQ(strict.fired, 1);
+    EXPECT_EQ(tolerant.fired, 1);
+
+    Counter unused;
+    CFHolder<CFRunLoopTimerRef> repeating(makeTimer(unused, 1.0, 0.04));
+    CFRunLoopTimerSetTolerance(repeating.get(), 1.0);
+    EXPECT_EQ(CFRunLoopTimerGetTolerance(repeating.get()), 0.04);
+    CFRunLoopTimerSetTolerance(repeating.get(), -1.0);
+    EXPECT_EQ(CFRunLoopTimerGetTolerance(repeating.get()), 0.0);
+    CFRunLoopTimerSetTolerance(repeating.get(), std::nan(""));
+    EXPECT_EQ(CFRunLoopTimerGetTolerance(repeating.get()), 0.0);
 }
