@@ -1,6 +1,8 @@
 #include "editor/framework/TQBitmapCache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -51,6 +53,53 @@ VSTGUI::CBitmap* decodeSource(const TQBitmapSource& source) {
     }
     if (source.kind == kTQBitmapMemory) return decodePNG(source.address, source.byteCount, source.resolution);
     return nullptr;
+}
+
+std::vector<double>& preparedScales() {
+    static auto* scales = new std::vector<double>;
+    return *scales;
+}
+
+// Adds a copy of the decoded image reduced by a whole factor, each pixel the mean of its block
+// (premultiplied, so transparent edges keep their colour).
+void addReducedCopy(VSTGUI::CBitmap* bitmap, double pixelsPerPoint) {
+    const VSTGUI::PlatformBitmapPtr source = bitmap->getPlatformBitmap();
+    if (!source || !(pixelsPerPoint > 0)) return;
+    const double ratio = source->getScaleFactor() / pixelsPerPoint;
+    const auto factor = static_cast<int32_t>(std::lround(ratio));
+    if (factor < 2 || factor > 8 || std::abs(ratio - factor) > 1e-9) return;
+    const VSTGUI::CPoint size = source->getSize();
+    const auto width = static_cast<int32_t>(size.x);
+    const auto height = static_cast<int32_t>(size.y);
+    if (width < factor || height < factor || width % factor != 0 || height % factor != 0) return;
+    if (bitmap->getBestPlatformBitmapForScaleFactor(pixelsPerPoint)->getScaleFactor() == pixelsPerPoint)
+        return;
+    VSTGUI::PlatformBitmapPtr reduced =
+        VSTGUI::getPlatformFactory().createBitmap(VSTGUI::CPoint(width / factor, height / factor));
+    if (!reduced) return;
+    {
+        auto in = source->lockPixels(true);
+        auto out = reduced->lockPixels(true);
+        if (!in || !out || in->getPixelFormat() != out->getPixelFormat()) return;
+        const uint32_t cells = static_cast<uint32_t>(factor * factor);
+        for (int32_t y = 0; y < height / factor; ++y) {
+            uint8_t* target = out->getAddress() + static_cast<size_t>(y) * out->getBytesPerRow();
+            for (int32_t x = 0; x < width / factor; ++x)
+                for (int32_t channel = 0; channel < 4; ++channel) {
+                    uint32_t sum = 0;
+                    for (int32_t dy = 0; dy < factor; ++dy) {
+                        const uint8_t* row = in->getAddress() +
+                                             static_cast<size_t>(y * factor + dy) * in->getBytesPerRow() +
+                                             static_cast<size_t>(x * factor) * 4 + channel;
+                        for (int32_t dx = 0; dx < factor; ++dx)
+                            sum += row[dx * 4];
+                    }
+                    target[x * 4 + channel] = static_cast<uint8_t>((sum + cells / 2) / cells);
+                }
+        }
+    }
+    reduced->setScaleFactor(pixelsPerPoint);
+    bitmap->addBitmap(reduced);
 }
 
 } // namespace
@@ -113,6 +162,8 @@ VSTGUI::CBitmap* getBitmap(const TQBitmapSource& source) {
         bitmap = new VSTGUI::CBitmap(VSTGUI::getPlatformFactory().createBitmap(VSTGUI::CPoint(0, 0)));
         if (source.kind == kTQBitmapFile) unreadableFiles().push_back(source.name);
     }
+    for (const double scale : preparedScales())
+        addReducedCopy(bitmap, scale);
     entries.emplace(source, bitmap); // the cache's reference
     entryCount.fetch_add(1, std::memory_order_relaxed);
     bitmap->remember(); // the caller's
@@ -133,6 +184,15 @@ std::string bitmapResourceFolder() {
 
 std::vector<std::string> unreadableBitmapFiles() {
     return unreadableFiles();
+}
+
+void prepareBitmapsForScale(double pixelsPerPoint) {
+    auto& scales = preparedScales();
+    if (!(pixelsPerPoint > 0) || std::find(scales.begin(), scales.end(), pixelsPerPoint) != scales.end())
+        return;
+    scales.push_back(pixelsPerPoint);
+    for (auto& [source, bitmap] : cache())
+        addReducedCopy(bitmap, pixelsPerPoint);
 }
 
 int32_t cachedBitmapCount() {

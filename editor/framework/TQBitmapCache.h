@@ -45,6 +45,12 @@ VSTGUI::CBitmap* decodePNG(const void* bytes, int64_t byteCount, int32_t resolut
 // The files asked for so far that could not be read or decoded (an incomplete bundle).
 std::vector<std::string> unreadableBitmapFiles();
 
+// Gives every cached image, and every image cached from now on, a copy at `pixelsPerPoint` when
+// that is its decoded resolution divided by a whole number (2 -> 1, 2 -> 0.5): drawing at that
+// scale then copies pixels instead of scaling the large image down on every draw. Once per scale
+// shown in the process, shared by every editor.
+void prepareBitmapsForScale(double pixelsPerPoint);
+
 int32_t cachedBitmapCount();
 // Drops the cache's own references (bitmaps that controls still hold stay alive with them).
 void releaseCachedBitmaps();

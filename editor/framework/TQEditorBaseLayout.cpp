@@ -95,6 +95,7 @@ void TQEditorBase::buildToolbar(CFrame* target, int32_t bypassParam, int32_t ban
         else
             uiScale_ = TQEditorHelpers::scaleFactorForIndex(index);
     }
+    TQEditorHelpers::prepareBitmapsForScale(static_cast<double>(getScale()) * target->getScaleFactor());
     if (getScale() != 1.0f) applyScale(true);
     target->registerKeyboardHook(&keyboardHook_);
     refreshControls();
@@ -178,6 +179,8 @@ void TQEditorBase::applyScale(bool zoom) {
         host_->ResizeEditor(static_cast<int32_t>(std::lround(width * scale)),
                             static_cast<int32_t>(std::lround(height * scale)));
     if (frame == nullptr) return;
+    // Images drawn at this scale are reduced once, not on every draw.
+    TQEditorHelpers::prepareBitmapsForScale(scale * frame->getScaleFactor());
     if (zoom) {
         frame->setZoom(scale);
     } else {

@@ -150,3 +150,66 @@ TEST(BitmapTransforms, PixelAccessNeverWaitsForASecondLocker) {
     EXPECT_EQ(none.width(), 0);
     EXPECT_FALSE(none.lock(first));
 }
+
+namespace {
+
+// An 8 x 4 pixel image: left half opaque red, right half half-covered green.
+std::vector<uint8_t> halvesPNG() {
+    auto context = COffscreenContext::create(CPoint(8, 4), 1.0);
+    context->beginDraw();
+    context->setFillColor(CColor(255, 0, 0, 255));
+    context->drawRect(CRect(0, 0, 4, 4), kDrawFilled);
+    context->setFillColor(CColor(0, 255, 0, 128));
+    context->drawRect(CRect(4, 0, 8, 4), kDrawFilled);
+    context->endDraw();
+    return encodePNG(context->getBitmap());
+}
+
+// The four bytes of a pixel of the representation drawn at `pixelsPerPoint`, as stored.
+std::vector<uint8_t> storedPixel(CBitmap* bitmap, double pixelsPerPoint, int x, int y) {
+    auto platform = bitmap->getBestPlatformBitmapForScaleFactor(pixelsPerPoint);
+    auto access = platform->lockPixels(true);
+    const uint8_t* p = access->getAddress() + y * access->getBytesPerRow() + x * 4;
+    return std::vector<uint8_t>(p, p + 4);
+}
+
+} // namespace
+
+// Drawing at a shown scale takes a copy reduced once, for images cached before and after the scale
+// was first shown; a size the factor does not divide keeps only its decoded image.
+TEST(BitmapCache, AShownScaleGivesEveryImageOneReducedCopy) {
+    static const std::vector<uint8_t> png = halvesPNG();
+    ASSERT_FALSE(png.empty());
+    const auto source = [&](int32_t resolution) {
+        return TQBitmapSource::memory(png.data(), static_cast<int64_t>(png.size()), resolution);
+    };
+    CBitmap* early = getBitmap(source(1)); // 8 x 4 points
+    prepareBitmapsForScale(0.5);
+    prepareBitmapsForScale(0.5);          // once is enough
+    CBitmap* late = getBitmap(source(4)); // 2 x 1 points
+    const std::vector<uint8_t> red = storedPixel(early, 1, 0, 0);
+    const std::vector<uint8_t> green = storedPixel(early, 1, 7, 3);
+    struct Case {
+        CBitmap* bitmap;
+        int32_t width, height; // pixels of the reduced copy
+    };
+    for (const Case& c : {Case{early, 4, 2}, Case{late, 1, 0}}) {
+        auto reduced = c.bitmap->getBestPlatformBitmapForScaleFactor(0.5);
+        if (c.height == 0) {
+            EXPECT_NE(reduced->getScaleFactor(), 0.5) << "8 x 4 pixels do not reduce by 8";
+            continue;
+        }
+        ASSERT_EQ(reduced->getScaleFactor(), 0.5);
+        EXPECT_EQ(reduced->getSize(), CPoint(c.width, c.height));
+        EXPECT_EQ(c.bitmap->getWidth(), c.width * 2) << "the size in points stays";
+        EXPECT_EQ(storedPixel(c.bitmap, 0.5, 0, 0), red);
+        EXPECT_EQ(storedPixel(c.bitmap, 0.5, c.width - 1, c.height - 1), green);
+    }
+    // At 2 pixels per point the late image reduces by 2.
+    prepareBitmapsForScale(2);
+    auto twice = late->getBestPlatformBitmapForScaleFactor(2);
+    EXPECT_EQ(twice->getScaleFactor(), 2);
+    EXPECT_EQ(twice->getSize(), CPoint(4, 2));
+    early->forget();
+    late->forget();
+}
