@@ -48,7 +48,13 @@ void showNormalised(CControl* control, float value) {
     control->setValueNormalized(value);
     if (control->getValueNormalized() == before) return;
     const int32_t frameAfter = drawnFrame(control);
-    if (frameAfter < 0 || frameAfter != frameBefore)
+    // A filmstrip shows the change in its moving part alone, unless a label drawn over it shows
+    // the value too.
+    auto* movie = dynamic_cast<CTQExtendedMovieBitmap*>(control);
+    if (movie != nullptr && frameAfter != frameBefore && !movie->isValueLabelFlag() &&
+        !movie->hasLearnDisplay())
+        movie->invalidFrameChange(frameBefore, frameAfter);
+    else if (frameAfter < 0 || frameAfter != frameBefore)
         control->invalid();
     else if (!wasDirty)
         control->setDirty(false); // VSTGUI takes any new value for a change to draw

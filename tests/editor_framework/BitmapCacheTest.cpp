@@ -4,7 +4,9 @@
 #include "editor/framework/TQBitmapCache.h"
 #include "editor/framework/TQBitmapTransforms.h"
 #include "editor/framework/TQHeadlessDraw.h"
+#include "editor/framework/controls/TQFilmstripChanges.h"
 #include "vstgui/lib/cbitmap.h"
+#include "vstgui/lib/platform/platformfactory.h"
 #include "vstgui/lib/coffscreencontext.h"
 
 using namespace VSTGUI;
@@ -212,4 +214,39 @@ TEST(BitmapCache, AShownScaleGivesEveryImageOneReducedCopy) {
     EXPECT_EQ(twice->getSize(), CPoint(4, 2));
     early->forget();
     late->forget();
+}
+
+// A filmstrip's frames each know where they differ from what most frames show: the dot of frame 1
+// at its pixel (a point wider, in points at the decoded resolution of 2), nothing for the plain
+// frames; a change of frame redraws the union of the two, nothing between two plain frames, and
+// the whole view when the strip cannot be read.
+TEST(FilmstripChanges, EachFrameKnowsWhereItDiffersAndAChangeRedrawsTheUnion) {
+    VSTGUI::PlatformBitmapPtr image = getPlatformFactory().createBitmap(CPoint(8, 24));
+    ASSERT_TRUE(image);
+    {
+        auto pixels = image->lockPixels(true);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 8; ++x) {
+                uint8_t* p = pixels->getAddress() + y * pixels->getBytesPerRow() + x * 4;
+                const bool dot = y == 8 + 5 && x == 6; // frame 1, pixel (6, 5)
+                p[0] = dot ? 255 : 10, p[1] = 20, p[2] = 30, p[3] = 255;
+            }
+    }
+    image->setScaleFactor(2.0);
+    auto* strip = new CBitmap(image);
+    const auto areas = filmstripChanges(strip, 3);
+    ASSERT_NE(areas, nullptr);
+    ASSERT_EQ(areas->size(), 3u);
+    EXPECT_TRUE((*areas)[0].isEmpty());
+    EXPECT_EQ((*areas)[1], CRect(2, 1, 5, 4)); // pixel 6..7 x 5..6 is points 3..3.5 x 2.5..3
+    EXPECT_TRUE((*areas)[2].isEmpty());
+    EXPECT_EQ(filmstripChanges(strip, 3), areas); // read once
+
+    const CRect view(100, 50, 104, 54);
+    EXPECT_TRUE(frameChangeArea(areas.get(), 0, 2, view).isEmpty());
+    EXPECT_EQ(frameChangeArea(areas.get(), 2, 1, view), CRect(102, 51, 104, 54));
+    EXPECT_EQ(frameChangeArea(nullptr, 0, 1, view), view);
+    EXPECT_EQ(frameChangeArea(areas.get(), 0, 3, view), view);
+    EXPECT_EQ(filmstripChanges(strip, 5), nullptr); // 12 rows do not make 5 frames
+    strip->forget();
 }

@@ -69,8 +69,9 @@ TEST(PanelIdle, ASilentUnchangingPanelInvalidatesNothingAfterItsFirstFrame) {
 }
 
 // A needle that stays on its frame (under a pixel at the tip, at any scale) is not redrawn; one
-// that moves redraws its meter and nothing else.
-TEST(PanelIdle, OnlyANeedleThatMovesIsRedrawnAndOnlyItsMeter) {
+// that moves redraws part of its meter and nothing else, and a small move a small part: where
+// the needle was and where it is.
+TEST(PanelIdle, OnlyANeedleThatMovesIsRedrawnAndOnlyWhereItMoves) {
     for (const double scale : {0.5, 1.0, 2.0}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         IdlePanel panel(2, static_cast<float>(scale));
@@ -82,7 +83,12 @@ TEST(PanelIdle, OnlyANeedleThatMovesIsRedrawnAndOnlyItsMeter) {
         const struct {
             float level;
             bool redraws;
-        } steps[] = {{0.5f, true}, {0.503f, false}, {0.497f, false}, {0.52f, true}, {0.52f, false}};
+            bool small;
+        } steps[] = {{0.5f, true, false},
+                     {0.503f, false, false},
+                     {0.497f, false, false},
+                     {0.52f, true, true},
+                     {0.52f, false, false}};
         for (const auto& step : steps) {
             SCOPED_TRACE(testing::Message() << "level " << step.level);
             panel.frame->resetInvalidationCount();
@@ -93,6 +99,9 @@ TEST(PanelIdle, OnlyANeedleThatMovesIsRedrawnAndOnlyItsMeter) {
                 // The meter's rectangle, rounded out to whole pixels.
                 const double rim = 2 * (meter.getWidth() + meter.getHeight()) * scale + 4;
                 EXPECT_LE(panel.frame->invalidatedArea(), meterPixels + rim);
+                if (step.small) {
+                    EXPECT_LT(panel.frame->invalidatedArea(), meterPixels / 4);
+                }
             } else {
                 EXPECT_EQ(panel.frame->invalidatedArea(), 0.0);
             }

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "editor/framework/controls/TQControlMath.h"
+#include "editor/framework/controls/TQFilmstripChanges.h"
 #include "vstgui/lib/cbitmap.h"
 
 using namespace VSTGUI;
 
 namespace TQEditorHelpers {
-namespace {} // namespace
 
 CTQExtendedMovieBitmap::CTQExtendedMovieBitmap(const CRect& size, IControlListener* controlListener,
                                                int32_t controlTag, int32_t frames, CBitmap* bitmap)
@@ -17,10 +17,17 @@ CTQExtendedMovieBitmap::CTQExtendedMovieBitmap(const CRect& size, IControlListen
       frames_(std::max(frames, 1)) {}
 
 CTQExtendedMovieBitmap::CTQExtendedMovieBitmap(const CTQExtendedMovieBitmap& other)
-    : CMovieBitmap(other), CTQExtendedControl(other), frames_(other.frames_) {}
+    : CMovieBitmap(other), CTQExtendedControl(other), frames_(other.frames_), changes_(other.changes_) {}
 
 int32_t CTQExtendedMovieBitmap::shownFrame() const {
     return frameForValue(getValueNormalized(), frames_);
+}
+
+void CTQExtendedMovieBitmap::invalidFrameChange(int32_t from, int32_t to) {
+    if (changes_ == nullptr) changes_ = filmstripChanges(getBackground(), frames_);
+    setDirty(false);
+    const CRect area = frameChangeArea(changes_.get(), from, to, getViewSize());
+    if (!area.isEmpty()) invalidRect(area);
 }
 
 void CTQExtendedMovieBitmap::draw(CDrawContext* context) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "editor/framework/controls/CTQExtendedControl.h"
 #include "vstgui/lib/controls/cmoviebitmap.h"
@@ -16,6 +18,8 @@ public:
 
     int32_t frameCount() const { return frames_; }
     int32_t shownFrame() const;
+    // Invalidates only what differs between the two frames (the needle's old and new place).
+    void invalidFrameChange(int32_t from, int32_t to);
 
     using CTQExtendedControl::valueChanged;
     using VSTGUI::CMovieBitmap::valueChanged;
@@ -32,6 +36,7 @@ protected:
 
 private:
     int32_t frames_;
+    std::shared_ptr<const std::vector<VSTGUI::CRect>> changes_; // read on the first change
 };
 
 } // namespace TQEditorHelpers
