@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/base/TQCheck.h"
 #include "framework/dsp/TQDSPFloatInterface.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/platform/TQMutex.h"
@@ -52,7 +53,7 @@ void CoefficientEngine::handleNotification(int32_t code, int32_t index) {
         computeEvents_.fetch_or(kEventAttach);
         break;
     case kTQNotifyParameterChanged:
-        if (index < 0 || index >= kNumParameters) return;
+        TQ_CHECK_OR_RETURN(index >= 0 && index < kNumParameters);
         computeParameters_.fetch_or(bit(index));
         break;
     case kTQNotifyBypass:
