@@ -20,7 +20,7 @@ AUAdapter::AUAdapter(AudioComponentInstance inInstance)
     runner_ = std::make_unique<TQEffectRunner>(TQCreateProductEffect());
     effect_ = runner_->effect();
     if (effect_ == nullptr) AUThrowStatus(kAudioUnitErr_FailedInitialization);
-    hostInterface_ = std::make_unique<AUAdapterHostInterface>(effect_, nullptr, this);
+    hostInterface_ = std::make_unique<AUAdapterHostInterface>(*runner_, nullptr, this);
     hostVersion_ = 0;
     // The host interface checks indices against N from the first notification on.
     numParameters_ = effect_->getNumParameters() > 0 ? effect_->getNumParameters() : 0;
@@ -52,19 +52,8 @@ void AUAdapter::buildFactoryPresetList() {
     numFactoryPresets_ = effect_->getNumFactoryPresets() > 0 ? effect_->getNumFactoryPresets() : 0;
     for (int32_t i = 0; i < numFactoryPresets_; ++i) {
         char name[64] = {};
-        const auto ask = [&] {
-            name[0] = 0;
-            return effect_->getFactoryPreset(i, name, 63, scratchCapacity_ > 0 ? scratch_.data() : nullptr,
-                                             scratchCapacity_ > 0 ? scratchCapacity_ : 0);
-        };
-        int32_t size = ask();
-        if (size > scratchCapacity_) {
-            scratch_.assign(static_cast<size_t>(size), 0);
-            scratchCapacity_ = size;
-            size = ask();
-        }
         CFStringRef presetName = nullptr;
-        if (size <= scratchCapacity_)
+        if (factoryPresetToScratch(i, name) >= 0)
             presetName = CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingUTF8);
         if (presetName == nullptr)
             presetName = CFStringCreateWithCString(kCFAllocatorDefault, "Untitled", kCFStringEncodingUTF8);

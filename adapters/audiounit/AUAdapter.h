@@ -161,9 +161,9 @@ private:
                                            int32_t size, CFStringRef name) const;
     // Fills the scratch buffer with the effect's state chunk; its size, or 0 when there is none.
     int32_t saveStateToScratch();
-    // Fills the scratch buffer with a factory preset's chunk; its size, 0 when there is none, and
-    // -1 when it does not fit even in a grown buffer.
-    int32_t factoryPresetToScratch(int32_t index);
+    // Fills the scratch buffer with a factory preset's chunk, and name (64 bytes) when given with its
+    // name; the size, 0 when there is none, and -1 when it does not fit even in a grown buffer.
+    int32_t factoryPresetToScratch(int32_t index, char* name = nullptr);
 
     // Factory preset records with their retained names.
     class PresetList {

@@ -3,9 +3,9 @@
 #include "adapters/audiounit/AUAdapter.h"
 #include "sdk/audiounit/AudioUnitUtilities.h"
 
-AUAdapterHostInterface::AUAdapterHostInterface(TQEffectInterface* effect, TQHostInterface* inner,
+AUAdapterHostInterface::AUAdapterHostInterface(TQEffectRunner& runner, TQHostInterface* inner,
                                                AUAdapter* adapter)
-    : TQDefaultHostInterface(effect, inner), adapter_(adapter) {}
+    : TQRunnerHostInterface(runner, inner), adapter_(adapter) {}
 
 bool AUAdapterHostInterface::inRange(int32_t index) const {
     return adapter_ != nullptr && index >= 0 && index < adapter_->getNumParameters();
@@ -16,7 +16,7 @@ bool AUAdapterHostInterface::GetHostName(char* buffer, int32_t length) {
         CFStringGetCString(adapter_->getHostName(), buffer, static_cast<CFIndex>(length) + 1,
                            kCFStringEncodingUTF8))
         return true;
-    return TQDefaultHostInterface::GetHostName(buffer, length);
+    return TQRunnerHostInterface::GetHostName(buffer, length);
 }
 
 bool AUAdapterHostInterface::decodeHostVersion(UInt32 version, int32_t* major, int32_t* minor, int32_t* fix) {
@@ -31,13 +31,7 @@ bool AUAdapterHostInterface::decodeHostVersion(UInt32 version, int32_t* major, i
 
 void AUAdapterHostInterface::GetHostVersion(int32_t* major, int32_t* minor, int32_t* fix) {
     if (adapter_ != nullptr && decodeHostVersion(adapter_->getHostVersion(), major, minor, fix)) return;
-    TQDefaultHostInterface::GetHostVersion(major, minor, fix);
-}
-
-void AUAdapterHostInterface::NotifyDsp(int32_t code, int32_t index, int32_t a, int32_t b, int32_t c) {
-    TQEffectRunner* runner = adapter_ != nullptr ? adapter_->getRunner() : nullptr;
-    if (runner == nullptr || !runner->routeNotification(code, index, a))
-        TQDefaultHostInterface::NotifyDsp(code, index, a, b, c);
+    TQRunnerHostInterface::GetHostVersion(major, minor, fix);
 }
 
 void AUAdapterHostInterface::AutomateParameter(int32_t index, float normalisedValue) {

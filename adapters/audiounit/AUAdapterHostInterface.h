@@ -1,20 +1,19 @@
 #pragma once
 
-#include "framework/effect/TQDefaultHostInterface.h"
+#include "framework/runner/TQRunnerHostInterface.h"
 #include "sdk/corefoundation/CFBase.h"
 
 class AUAdapter;
 
 // The effect's way to the Audio Unit host: automation and gestures go to the system's
-// parameter calls, notifications to the DSP float host.
-class AUAdapterHostInterface : public TQDefaultHostInterface {
+// parameter calls; notifications go to the runner's DSP float host, as in every format.
+class AUAdapterHostInterface : public TQRunnerHostInterface {
 public:
-    AUAdapterHostInterface(TQEffectInterface* effect, TQHostInterface* inner, AUAdapter* adapter);
+    AUAdapterHostInterface(TQEffectRunner& runner, TQHostInterface* inner, AUAdapter* adapter);
 
     int32_t GetPlugInFormat() override { return 1; }
     bool GetHostName(char* buffer, int32_t length) override;
     void GetHostVersion(int32_t* major, int32_t* minor, int32_t* fix) override;
-    void NotifyDsp(int32_t code, int32_t index, int32_t a = 0, int32_t b = 0, int32_t c = 0) override;
     void AutomateParameter(int32_t index, float normalisedValue) override;
     void BeginEdit(int32_t index) override;
     void EndEdit(int32_t index) override;

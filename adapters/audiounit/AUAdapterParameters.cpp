@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "adapters/audiounit/AUAdapter.h"
+#include "framework/base/TQCheck.h"
 #include "framework/runner/TQHostValue.h"
 #include "sdk/audiounit/AudioUnitUtilities.h"
 
@@ -84,7 +85,7 @@ OSStatus AUAdapter::SetParameter(AudioUnitParameterID inID, AudioUnitScope inSco
 }
 
 void AUAdapter::parameterChangedByEffect(int32_t index) {
-    if (index < 0 || index >= numParameters_) return;
+    TQ_CHECK_OR_RETURN(index >= 0 && index < numParameters_); // the host interface checked it
     // The host's own write is not echoed back to it.
     if (pthread_equal(hostWriteThread_.load(), pthread_self()) != 0 && index == lastHostSetParameter_.load())
         return;

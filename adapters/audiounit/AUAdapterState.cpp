@@ -62,10 +62,12 @@ int32_t AUAdapter::saveStateToScratch() {
     return written > 0 && written <= scratchCapacity_ ? written : 0;
 }
 
-int32_t AUAdapter::factoryPresetToScratch(int32_t index) {
-    char name[64];
+int32_t AUAdapter::factoryPresetToScratch(int32_t index, char* name) {
+    char unused[64];
+    char* text = name != nullptr ? name : unused;
     const auto ask = [&] {
-        return effect_->getFactoryPreset(index, name, 63, scratchCapacity_ > 0 ? scratch_.data() : nullptr,
+        text[0] = 0;
+        return effect_->getFactoryPreset(index, text, 63, scratchCapacity_ > 0 ? scratch_.data() : nullptr,
                                          scratchCapacity_ > 0 ? scratchCapacity_ : 0);
     };
     int32_t size = ask();

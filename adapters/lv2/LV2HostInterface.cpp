@@ -1,5 +1,7 @@
 #include "adapters/lv2/LV2HostInterface.h"
 
+#include "framework/base/TQCheck.h"
+
 LV2HostInterface::LV2HostInterface(TQEffectRunner& runner, int32_t parameters)
     : TQRunnerHostInterface(runner, nullptr), parameters_(parameters > 0 ? parameters : 0),
       changed_(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(parameters_))) {}
@@ -11,6 +13,6 @@ void LV2HostInterface::ParameterChanged(int32_t index) {
 }
 
 bool LV2HostInterface::takeChange(int32_t index) {
-    if (index < 0 || index >= parameters_) return false;
+    TQ_CHECK_OR_RETURN(index >= 0 && index < parameters_, false);
     return changed_[static_cast<size_t>(index)].exchange(false);
 }

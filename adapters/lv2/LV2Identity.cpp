@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "framework/base/TQAsciiCase.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/info/TQProductInfo.h"
 
@@ -12,8 +13,7 @@ namespace {
 std::string lowerCase(const char* text) {
     std::string result;
     for (const char* c = text; c != nullptr && *c != '\0'; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c)) != 0)
-            result += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        if (std::isalnum(static_cast<unsigned char>(*c)) != 0) result += TQAsciiLower(*c);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <set>
 
+#include "framework/base/TQAsciiCase.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/effect/TQPlainRange.h"
 
@@ -34,7 +35,7 @@ std::string fromName(const char* name) {
         const auto ch = static_cast<unsigned char>(*c);
         if (std::isalnum(ch) != 0 && ch < 0x80) {
             if (gap && !symbol.empty()) symbol += '_';
-            symbol += static_cast<char>(std::tolower(ch));
+            symbol += TQAsciiLower(static_cast<char>(ch));
             gap = false;
         } else {
             gap = true;

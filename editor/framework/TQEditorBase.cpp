@@ -167,7 +167,7 @@ bool TQEditorBase::onWheel(float distance) {
     return event.consumed;
 }
 
-int32_t TQEditorBase::reservedQuery() {
+int32_t TQEditorBase::unusedInputQuery() {
     return 0;
 }
 
@@ -178,7 +178,7 @@ void TQEditorBase::setEditorRect(const CRect& rect) {
     frame->invalidRect(clipped);
 }
 
-bool TQEditorBase::reservedTrue() {
+bool TQEditorBase::unusedRefreshQuery() {
     return true;
 }
 

@@ -45,11 +45,11 @@ public:
     int32_t onKeyDown(VstKeyCode& key) override;
     int32_t onKeyUp(VstKeyCode& key) override;
     bool onWheel(float distance) override;
-    int32_t reservedQuery() override;
+    int32_t unusedInputQuery() override;
     void setEditorRect(const VSTGUI::CRect& rect) override;
     void idle() override;
     void refreshControls() override;
-    bool reservedTrue() override;
+    bool unusedRefreshQuery() override;
     void setUIScale(float scale) override;
     float getScale() override;
     float getBaseScale() override;

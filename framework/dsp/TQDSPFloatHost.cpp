@@ -53,22 +53,22 @@ TQDSPFloatHost::~TQDSPFloatHost() {
 
 // Values ------------------------------------------------------------------------------------
 
-int32_t TQDSPFloatHost::kindToField(int32_t kind) {
+int32_t TQDSPFloatHost::kindToField(TQDSPValueKind kind) {
     switch (kind) {
-    case kTQDSPRamped:
+    case TQDSPValueKind::kRamped:
         return kTQFieldRampTarget;
-    case kTQDSPStatic:
+    case TQDSPValueKind::kStatic:
         return kTQFieldStatic;
-    case kTQDSPOutput:
+    case TQDSPValueKind::kOutput:
         return kTQFieldOutput;
-    case kTQDSPSpare:
+    case TQDSPValueKind::kSpare:
         return kTQFieldSpare;
     default:
         return -1;
     }
 }
 
-TQDSPMemory* TQDSPFloatHost::fieldForValue(int32_t kind, int32_t index) {
+TQDSPMemory* TQDSPFloatHost::fieldForValue(TQDSPValueKind kind, int32_t index) {
     const int32_t field = kindToField(kind);
     if (field < 0) return nullptr;
     TQDSPMemory* memory = fields_[field].get();
@@ -80,81 +80,81 @@ void TQDSPFloatHost::writeWord(TQDSPMemory* memory, int32_t index, uint32_t word
     if (memory != nullptr) memory->write(index, &word, 1, true);
 }
 
-void TQDSPFloatHost::setFloat(int32_t index, int32_t kind, float value, float weight) {
+void TQDSPFloatHost::setFloat(int32_t index, TQDSPValueKind kind, float value, float weight) {
     TQDSPMemory* memory = fieldForValue(kind, index);
     if (memory == nullptr) return;
-    if (kind == kTQDSPRamped && weights_ && index < weightCount_) weights_[index] = weight;
+    if (kind == TQDSPValueKind::kRamped && weights_ && index < weightCount_) weights_[index] = weight;
     writeWord(memory, index, floatBits(value));
 }
 
-void TQDSPFloatHost::setDouble(int32_t index, int32_t kind, double value) {
+void TQDSPFloatHost::setDouble(int32_t index, TQDSPValueKind kind, double value) {
     setFloat(index, kind, static_cast<float>(value), 1.0f);
 }
 
-void TQDSPFloatHost::setInt(int32_t index, int32_t value, int32_t kind) {
+void TQDSPFloatHost::setInt(int32_t index, int32_t value, TQDSPValueKind kind) {
     writeWord(fieldForValue(kind, index), index, static_cast<uint32_t>(value));
 }
 
-void TQDSPFloatHost::setFloatArray(int32_t start, const float* values, int32_t count, int32_t kind,
+void TQDSPFloatHost::setFloatArray(int32_t start, const float* values, int32_t count, TQDSPValueKind kind,
                                    int32_t stride, float weight, int32_t offset) {
     if (values == nullptr) return;
     walk(start, offset, count, stride,
          [&](int32_t i, int32_t index) { setFloat(index, kind, values[i], weight); });
 }
 
-void TQDSPFloatHost::setDoubleArray(int32_t start, const double* values, int32_t count, int32_t kind,
+void TQDSPFloatHost::setDoubleArray(int32_t start, const double* values, int32_t count, TQDSPValueKind kind,
                                     int32_t stride, int32_t offset) {
     if (values == nullptr) return;
     walk(start, offset, count, stride, [&](int32_t i, int32_t index) { setDouble(index, kind, values[i]); });
 }
 
-void TQDSPFloatHost::fillFloat(int32_t start, int32_t count, int32_t kind, int32_t stride, int32_t offset,
-                               float value, float weight) {
+void TQDSPFloatHost::fillFloat(int32_t start, int32_t count, TQDSPValueKind kind, int32_t stride,
+                               int32_t offset, float value, float weight) {
     walk(start, offset, count, stride, [&](int32_t, int32_t index) { setFloat(index, kind, value, weight); });
 }
 
-void TQDSPFloatHost::zeroRange(int32_t offset, int32_t count, int32_t kind) {
+void TQDSPFloatHost::zeroRange(int32_t offset, int32_t count, TQDSPValueKind kind) {
     const int32_t field = kindToField(kind);
     if (field >= 0 && fields_[field]) fields_[field]->zeroRange(offset, count, true);
 }
 
-void TQDSPFloatHost::setIntArray(int32_t start, const int32_t* values, int32_t count, int32_t kind,
+void TQDSPFloatHost::setIntArray(int32_t start, const int32_t* values, int32_t count, TQDSPValueKind kind,
                                  int32_t stride, int32_t offset) {
     if (values == nullptr) return;
     walk(start, offset, count, stride, [&](int32_t i, int32_t index) { setInt(index, values[i], kind); });
 }
 
-void TQDSPFloatHost::fillInt(int32_t start, int32_t count, int32_t kind, int32_t stride, int32_t offset,
-                             int32_t value) {
+void TQDSPFloatHost::fillInt(int32_t start, int32_t count, TQDSPValueKind kind, int32_t stride,
+                             int32_t offset, int32_t value) {
     walk(start, offset, count, stride, [&](int32_t, int32_t index) { setInt(index, value, kind); });
 }
 
-float TQDSPFloatHost::getFloat(int32_t index, int32_t kind) {
+float TQDSPFloatHost::getFloat(int32_t index, TQDSPValueKind kind) {
     float value = 0.0f;
     if (TQDSPMemory* memory = fieldForValue(kind, index)) memory->read(index, &value, 1, true);
     return value;
 }
 
-int32_t TQDSPFloatHost::getInt(int32_t index, int32_t kind) {
+int32_t TQDSPFloatHost::getInt(int32_t index, TQDSPValueKind kind) {
     int32_t value = 0;
     if (TQDSPMemory* memory = fieldForValue(kind, index)) memory->read(index, &value, 1, true);
     return value;
 }
 
-void TQDSPFloatHost::getFloatArray(int32_t start, float* out, int32_t count, int32_t kind, int32_t stride,
-                                   int32_t offset) {
+void TQDSPFloatHost::getFloatArray(int32_t start, float* out, int32_t count, TQDSPValueKind kind,
+                                   int32_t stride, int32_t offset) {
     if (out == nullptr) return;
     walk(start, offset, count, stride, [&](int32_t i, int32_t index) { out[i] = getFloat(index, kind); });
 }
 
-void TQDSPFloatHost::getDoubleArray(int32_t start, double* out, int32_t count, int32_t kind, int32_t stride,
-                                    int32_t offset) {
+void TQDSPFloatHost::getDoubleArray(int32_t start, double* out, int32_t count, TQDSPValueKind kind,
+                                    int32_t stride, int32_t offset) {
     if (out == nullptr) return;
     walk(start, offset, count, stride, [&](int32_t i, int32_t index) { out[i] = getFloat(index, kind); });
 }
 
-void TQDSPFloatHost::getIntArray(int32_t start, int32_t* out, int32_t count, int32_t kind, int32_t stride,
-                                 int32_t offset) {
+void TQDSPFloatHost::getIntArray(int32_t start, int32_t* out, int32_t count, TQDSPValueKind kind,
+                                 int32_t stride, int32_t offset) {
     if (out == nullptr) return;
     walk(start, offset, count, stride, [&](int32_t i, int32_t index) { out[i] = getInt(index, kind); });
 }

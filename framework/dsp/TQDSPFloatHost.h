@@ -31,27 +31,27 @@ public:
     TQDSPFloatHost& operator=(const TQDSPFloatHost&) = delete;
 
     TQEffectInterface* getEffect() override { return effect_; }
-    void setFloat(int32_t index, int32_t kind, float value, float weight) override;
-    void setDouble(int32_t index, int32_t kind, double value) override;
-    void setInt(int32_t index, int32_t value, int32_t kind) override;
-    void setFloatArray(int32_t start, const float* values, int32_t count, int32_t kind, int32_t stride,
+    void setFloat(int32_t index, TQDSPValueKind kind, float value, float weight) override;
+    void setDouble(int32_t index, TQDSPValueKind kind, double value) override;
+    void setInt(int32_t index, int32_t value, TQDSPValueKind kind) override;
+    void setFloatArray(int32_t start, const float* values, int32_t count, TQDSPValueKind kind, int32_t stride,
                        float weight, int32_t offset) override;
-    void setDoubleArray(int32_t start, const double* values, int32_t count, int32_t kind, int32_t stride,
-                        int32_t offset) override;
-    void fillFloat(int32_t start, int32_t count, int32_t kind, int32_t stride, int32_t offset, float value,
-                   float weight) override;
-    void zeroRange(int32_t offset, int32_t count, int32_t kind) override;
-    void setIntArray(int32_t start, const int32_t* values, int32_t count, int32_t kind, int32_t stride,
+    void setDoubleArray(int32_t start, const double* values, int32_t count, TQDSPValueKind kind,
+                        int32_t stride, int32_t offset) override;
+    void fillFloat(int32_t start, int32_t count, TQDSPValueKind kind, int32_t stride, int32_t offset,
+                   float value, float weight) override;
+    void zeroRange(int32_t offset, int32_t count, TQDSPValueKind kind) override;
+    void setIntArray(int32_t start, const int32_t* values, int32_t count, TQDSPValueKind kind, int32_t stride,
                      int32_t offset) override;
-    void fillInt(int32_t start, int32_t count, int32_t kind, int32_t stride, int32_t offset,
+    void fillInt(int32_t start, int32_t count, TQDSPValueKind kind, int32_t stride, int32_t offset,
                  int32_t value) override;
-    float getFloat(int32_t index, int32_t kind) override;
-    int32_t getInt(int32_t index, int32_t kind) override;
-    void getFloatArray(int32_t start, float* out, int32_t count, int32_t kind, int32_t stride,
+    float getFloat(int32_t index, TQDSPValueKind kind) override;
+    int32_t getInt(int32_t index, TQDSPValueKind kind) override;
+    void getFloatArray(int32_t start, float* out, int32_t count, TQDSPValueKind kind, int32_t stride,
                        int32_t offset) override;
-    void getDoubleArray(int32_t start, double* out, int32_t count, int32_t kind, int32_t stride,
+    void getDoubleArray(int32_t start, double* out, int32_t count, TQDSPValueKind kind, int32_t stride,
                         int32_t offset) override;
-    void getIntArray(int32_t start, int32_t* out, int32_t count, int32_t kind, int32_t stride,
+    void getIntArray(int32_t start, int32_t* out, int32_t count, TQDSPValueKind kind, int32_t stride,
                      int32_t offset) override;
     bool registerPrivateData(int32_t key, TQDSPPrivateData* object) override;
     TQDSPPrivateData* findPrivateData(int32_t key) override;
@@ -68,7 +68,7 @@ public:
     void clearRequested(int32_t field, int32_t offset, int32_t count) override;
     bool findWrittenField(int32_t* field, int32_t* first, int32_t* count) override;
     bool findRequestedField(int32_t* field, int32_t* first, int32_t* count) override;
-    int32_t kindToField(int32_t kind) override;
+    int32_t kindToField(TQDSPValueKind kind) override;
 
     // Set by the format host while it may render (between initialisation and clean-up).
     void setRenderingPossible(bool possible);
@@ -89,7 +89,7 @@ public:
 
 private:
     // The memory of the kind's field when index lies inside it.
-    TQDSPMemory* fieldForValue(int32_t kind, int32_t index);
+    TQDSPMemory* fieldForValue(TQDSPValueKind kind, int32_t index);
     void allocate();
     void setUpRamps();
     void destroyPrivateData();

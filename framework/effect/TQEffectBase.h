@@ -74,7 +74,7 @@ public:
     int32_t getNumParameters() override { return numParameters_; }
     int32_t getNumOutputParameters() override { return 2; }
     int32_t getNumOutputGroups() override { return 1; }
-    int32_t getReservedAfterOutputGroups() override { return 0; }
+    int32_t unusedCountQuery() override { return 0; }
     bool isChannelConfigSupported(int32_t inputs, int32_t outputs) override;
     bool setChannelConfig(int32_t inputs, int32_t outputs) override;
     int32_t getNumInputChannels() override { return numInputs_; }
@@ -152,7 +152,7 @@ public:
     int32_t getLightState(int32_t) override { return 0; }
     void getEmptyText(char* buffer, int32_t maxLength) override;
     void notifyHost12() override { notify(kTQNotifyResetLights, -1); }
-    int32_t getReservedAfterLightReset() override { return 0; }
+    int32_t unusedLightQuery() override { return 0; }
     bool getManualPath(char* buffer, int32_t maxLength) override;
     bool getDownloadsURL(char* buffer, int32_t maxLength) override;
     bool getProductPageURL(char* buffer, int32_t maxLength) override;
@@ -160,15 +160,15 @@ public:
     // Processing
     void reset() override;
     bool canProcess(int32_t frames) override;
-    int32_t getReservedAfterCanProcess() override { return -1; }
+    int32_t unusedProcessQuery() override { return -1; }
     void process(float** inputs, float** outputs, int32_t frames) override;
     void processAccumulating(float** inputs, float** outputs, int32_t frames) override;
     void processReplacingHook(float**, float**, int32_t) override {}
     void processAccumulatingHook(float**, float**, int32_t) override {}
     void describeDSPResources(TQDSPResourceRecord&) override {}
     void uploadToDSP(TQDSPFloatInterface*, int32_t, int32_t) override {}
-    int32_t getReservedAfterDSPUpload() override { return 0; }
-    float getReservedFloatQuery() override { return 15.0f; }
+    int32_t unusedDSPQuery() override { return 0; }
+    float unusedDSPFloatQuery() override { return 15.0f; }
     int32_t getMaxChannelCount() override;
     int32_t channelLayoutQuery(int32_t kind) override;
     void setParameterLocked(int32_t index, bool on) override;
@@ -190,7 +190,7 @@ public:
     int32_t getMappedParameter(int32_t controller) override;
     int32_t findControllerForParameter(int32_t index) override;
     int32_t getLearnTarget() override { return lastTouchedIndex_.load(std::memory_order_relaxed); }
-    int32_t getReservedAfterLearnTarget() override { return 0; }
+    int32_t unusedMidiQuery() override { return 0; }
     void forwardStateChanged(int32_t a, int32_t b) override;
     bool filterChannelModeMessage(int32_t controller, float value) override;
     TQVersion getFrameworkVersion() override { return {0, 0, 0}; }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/base/TQAsciiCase.h"
 #include "framework/effect/TQText.h"
 
 #if defined(__APPLE__)
@@ -41,12 +42,9 @@ void TQProductSlug(const char* productName, char* buffer, int32_t maxLength) {
     int32_t length = 0;
     for (; length < kMaxSlug && name[length] != 0; ++length) {
         const char c = name[length];
-        if (c >= 'A' && c <= 'Z')
-            slug[length] = static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')
-            slug[length] = c;
-        else
-            slug[length] = '_';
+        const char lower = TQAsciiLower(c);
+        slug[length] =
+            (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '-' ? lower : '_';
     }
     slug[length] = 0;
     TQAbbreviate(buffer, slug, 0, maxLength);

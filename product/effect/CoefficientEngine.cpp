@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/base/TQCheck.h"
 #include "framework/dsp/TQDSPFloatInterface.h"
 #include "framework/effect/TQEffectInterface.h"
 #include "framework/platform/TQMutex.h"
@@ -52,7 +53,7 @@ void CoefficientEngine::handleNotification(int32_t code, int32_t index) {
         computeEvents_.fetch_or(kEventAttach);
         break;
     case kTQNotifyParameterChanged:
-        if (index < 0 || index >= kNumParameters) return;
+        TQ_CHECK_OR_RETURN(index >= 0 && index < kNumParameters);
         computeParameters_.fetch_or(bit(index));
         break;
     case kTQNotifyBypass:
@@ -278,7 +279,7 @@ void CoefficientEngine::uploadPending(TQDSPFloatInterface& dsp) {
     // Read back before the resets so that a reset in the same pass wins.
     if ((events & kEventReadBack) != 0) readMeters(dsp);
     if ((events & kEventMeterReset) != 0) writeRestingMeters(dsp);
-    if ((events & kEventClipReset) != 0) dsp.setInt(Layout::kOutClipFlag, 0, kTQDSPOutput);
+    if ((events & kEventClipReset) != 0) dsp.setInt(Layout::kOutClipFlag, 0, TQDSPValueKind::kOutput);
 }
 
 void CoefficientEngine::uploadParameter(CoefficientUpload& upload, int32_t index) {
@@ -288,13 +289,13 @@ void CoefficientEngine::uploadParameter(CoefficientUpload& upload, int32_t index
 // Meters --------------------------------------------------------------------------------------
 
 void CoefficientEngine::readMeters(TQDSPFloatInterface& dsp) {
-    meterLevels_[0].store(dsp.getFloat(Layout::kOutNeedlePublished, kTQDSPOutput));
-    meterLevels_[1].store(dsp.getFloat(Layout::kOutNeedlePublished + 1, kTQDSPOutput));
-    outputLevel_.store(dsp.getFloat(Layout::kOutLevelFollower, kTQDSPOutput));
-    clipIndicator_.store(dsp.getInt(Layout::kOutClipFlag, kTQDSPOutput) != 0 ? 2 : 0);
+    meterLevels_[0].store(dsp.getFloat(Layout::kOutNeedlePublished, TQDSPValueKind::kOutput));
+    meterLevels_[1].store(dsp.getFloat(Layout::kOutNeedlePublished + 1, TQDSPValueKind::kOutput));
+    outputLevel_.store(dsp.getFloat(Layout::kOutLevelFollower, TQDSPValueKind::kOutput));
+    clipIndicator_.store(dsp.getInt(Layout::kOutClipFlag, TQDSPValueKind::kOutput) != 0 ? 2 : 0);
     readStageGains(dsp);
     const int32_t asked = askedFactor();
-    if (kernelFactor_ != asked && dsp.getInt(Layout::kOutSwitchFadedFor, kTQDSPOutput) == asked)
+    if (kernelFactor_ != asked && dsp.getInt(Layout::kOutSwitchFadedFor, TQDSPValueKind::kOutput) == asked)
         computeEvents_.fetch_or(kEventRateSwitch);
 }
 
@@ -304,24 +305,25 @@ void CoefficientEngine::readMeters(TQDSPFloatInterface& dsp) {
 // channel 1 as channel 2.
 void CoefficientEngine::readStageGains(TQDSPFloatInterface& dsp) {
     using namespace Layout;
-    const bool bypassed = dsp.getFloat(kRampHardwireBypass, kTQDSPRamped) < 0.5f;
+    const bool bypassed = dsp.getFloat(kRampHardwireBypass, TQDSPValueKind::kRamped) < 0.5f;
     const int32_t channels = std::clamp(effect_.getNumInputChannels(), 1, 2);
-    const double exponentScale = dsp.getFloat(kStaticGainExponentScale, kTQDSPStatic);
-    const float lightFloor = dsp.getFloat(kStaticLightFloor, kTQDSPStatic);
+    const double exponentScale = dsp.getFloat(kStaticGainExponentScale, TQDSPValueKind::kStatic);
+    const float lightFloor = dsp.getFloat(kStaticLightFloor, TQDSPValueKind::kStatic);
     float optical[2] = {1.0f, 1.0f};
     float discrete[2] = {1.0f, 1.0f};
     for (int32_t k = 0; k < channels && !bypassed; ++k) {
-        if (dsp.getFloat(kRampOpticalIn + k, kTQDSPRamped) >= 0.5f) {
-            const float resting =
-                Kernel::reciprocalEstimate(lightFloor * dsp.getFloat(kRampOpticalDividerA + k, kTQDSPRamped) +
-                                           dsp.getFloat(kRampOpticalDividerB + k, kTQDSPRamped));
-            optical[k] =
-                publishedGain(static_cast<double>(dsp.getFloat(kOutPreviousOpticalGain + k, kTQDSPOutput)) /
-                              static_cast<double>(resting));
+        if (dsp.getFloat(kRampOpticalIn + k, TQDSPValueKind::kRamped) >= 0.5f) {
+            const float resting = Kernel::reciprocalEstimate(
+                lightFloor * dsp.getFloat(kRampOpticalDividerA + k, TQDSPValueKind::kRamped) +
+                dsp.getFloat(kRampOpticalDividerB + k, TQDSPValueKind::kRamped));
+            optical[k] = publishedGain(
+                static_cast<double>(dsp.getFloat(kOutPreviousOpticalGain + k, TQDSPValueKind::kOutput)) /
+                static_cast<double>(resting));
         }
-        if (dsp.getFloat(kRampDiscreteIn + k, kTQDSPRamped) >= 0.5f) {
-            const double voltage = static_cast<double>(dsp.getFloat(kOutTiming1 + k, kTQDSPOutput)) +
-                                   static_cast<double>(dsp.getFloat(kOutTiming2 + k, kTQDSPOutput));
+        if (dsp.getFloat(kRampDiscreteIn + k, TQDSPValueKind::kRamped) >= 0.5f) {
+            const double voltage =
+                static_cast<double>(dsp.getFloat(kOutTiming1 + k, TQDSPValueKind::kOutput)) +
+                static_cast<double>(dsp.getFloat(kOutTiming2 + k, TQDSPValueKind::kOutput));
             discrete[k] = publishedGain(std::exp(-voltage * exponentScale));
         }
     }
@@ -346,11 +348,11 @@ void CoefficientEngine::writeRestingMeters(TQDSPFloatInterface& dsp) {
     const int32_t velocity[kNumMeters] = {Layout::kOutNeedleVelocity, Layout::kOutNeedleVelocity + 1};
     for (int32_t m = 0; m < kNumMeters; ++m) {
         const double position = meterLevels_[m].load();
-        dsp.setDouble(published[m], kTQDSPOutput, position);
-        dsp.setDouble(working[m], kTQDSPOutput, position);
-        dsp.setDouble(velocity[m], kTQDSPOutput, 0.0);
+        dsp.setDouble(published[m], TQDSPValueKind::kOutput, position);
+        dsp.setDouble(working[m], TQDSPValueKind::kOutput, position);
+        dsp.setDouble(velocity[m], TQDSPValueKind::kOutput, 0.0);
     }
-    dsp.setDouble(Layout::kOutLevelFollower, kTQDSPOutput, outputLevel_.load());
+    dsp.setDouble(Layout::kOutLevelFollower, TQDSPValueKind::kOutput, outputLevel_.load());
 }
 
 float CoefficientEngine::getOutputValueRaw(int32_t index) const {

@@ -34,11 +34,11 @@ template <typename Write> void CoefficientUpload::forChannelsOf(int32_t set, Wri
 }
 
 void CoefficientUpload::ramp(int32_t index, double value) {
-    dsp_.setFloat(index, kTQDSPRamped, static_cast<float>(value), 1.0f);
+    dsp_.setFloat(index, TQDSPValueKind::kRamped, static_cast<float>(value), 1.0f);
 }
 
 void CoefficientUpload::constant(int32_t index, double value) {
-    dsp_.setDouble(index, kTQDSPStatic, value);
+    dsp_.setDouble(index, TQDSPValueKind::kStatic, value);
 }
 
 void CoefficientUpload::section(int32_t base, int32_t channel, const LatticeSection& values) {
@@ -142,7 +142,7 @@ void CoefficientUpload::transformer(int32_t set) {
 }
 
 void CoefficientUpload::meterSelect(int32_t set) {
-    dsp_.setInt(kStaticMeterSelect + set, model_.set(set).meterSelect, kTQDSPStatic);
+    dsp_.setInt(kStaticMeterSelect + set, model_.set(set).meterSelect, TQDSPValueKind::kStatic);
 }
 
 void CoefficientUpload::sidechain() {
@@ -171,7 +171,7 @@ void CoefficientUpload::bypass() {
 void CoefficientUpload::link() {
     const double link = model_.global().link;
     ramp(kRampLink, link);
-    dsp_.setInt(kStaticLinkSwitch, link != 0.0 ? 1 : 0, kTQDSPStatic);
+    dsp_.setInt(kStaticLinkSwitch, link != 0.0 ? 1 : 0, TQDSPValueKind::kStatic);
 }
 
 void CoefficientUpload::mix() {
@@ -187,25 +187,27 @@ void CoefficientUpload::vuScale() {
 }
 
 void CoefficientUpload::oversampling(int32_t asked, int32_t computed) {
-    dsp_.setInt(kStaticOversamplingRequest, asked, kTQDSPStatic);
-    dsp_.setInt(kStaticOversampling, computed, kTQDSPStatic);
+    dsp_.setInt(kStaticOversamplingRequest, asked, TQDSPValueKind::kStatic);
+    dsp_.setInt(kStaticOversampling, computed, TQDSPValueKind::kStatic);
 }
 
 void CoefficientUpload::resetStates() {
     for (int32_t k = 0; k < channels_; ++k) {
-        dsp_.setDouble(kOutLight + k, kTQDSPOutput, kLightFloor);
-        dsp_.setDouble(kOutPreviousOpticalGain + k, kTQDSPOutput, 1.0);
-        dsp_.setDouble(kOutFeedbackGain + k, kTQDSPOutput, 1.0);
-        dsp_.setDouble(kOutTiming1 + k, kTQDSPOutput, 0.0);
-        dsp_.setDouble(kOutTiming2 + k, kTQDSPOutput, 0.0);
-        dsp_.setDouble(kOutFlux + k, kTQDSPOutput, 0.0);
-        dsp_.setDouble((kOutFlux + kOutputStageFlux) + k, kTQDSPOutput, 0.0);
+        dsp_.setDouble(kOutLight + k, TQDSPValueKind::kOutput, kLightFloor);
+        dsp_.setDouble(kOutPreviousOpticalGain + k, TQDSPValueKind::kOutput, 1.0);
+        dsp_.setDouble(kOutFeedbackGain + k, TQDSPValueKind::kOutput, 1.0);
+        dsp_.setDouble(kOutTiming1 + k, TQDSPValueKind::kOutput, 0.0);
+        dsp_.setDouble(kOutTiming2 + k, TQDSPValueKind::kOutput, 0.0);
+        dsp_.setDouble(kOutFlux + k, TQDSPValueKind::kOutput, 0.0);
+        dsp_.setDouble((kOutFlux + kOutputStageFlux) + k, TQDSPValueKind::kOutput, 0.0);
     }
-    dsp_.zeroRange(kOutDetectorLowPass, kOutPreviousOpticalGain - kOutDetectorLowPass, kTQDSPOutput);
-    dsp_.zeroRange(kOutDiscreteSidechain, kOutFeedbackGain - kOutDiscreteSidechain, kTQDSPOutput);
-    dsp_.zeroRange(kOutTransformerHighPass, kOutDetectorLowPass - kOutTransformerHighPass, kTQDSPOutput);
+    dsp_.zeroRange(kOutDetectorLowPass, kOutPreviousOpticalGain - kOutDetectorLowPass,
+                   TQDSPValueKind::kOutput);
+    dsp_.zeroRange(kOutDiscreteSidechain, kOutFeedbackGain - kOutDiscreteSidechain, TQDSPValueKind::kOutput);
+    dsp_.zeroRange(kOutTransformerHighPass, kOutDetectorLowPass - kOutTransformerHighPass,
+                   TQDSPValueKind::kOutput);
     // The callback starts the oversampling afresh, without a fade.
-    dsp_.setInt(kOutOversamplingRunning, 0, kTQDSPOutput);
+    dsp_.setInt(kOutOversamplingRunning, 0, TQDSPValueKind::kOutput);
 }
 
 } // namespace VelmoranMC

@@ -6,7 +6,8 @@
 
 namespace VelmoranMC {
 
-// The product-level base: identity, state chunk, bus names, page tables, links, MIDI-mapping file.
+// The product's layer over the framework effect: identity, state chunk, bus names, page tables,
+// links, MIDI-mapping file.
 class TQEffect : public TQEffectBase {
 public:
     TQEffect(int32_t numParameters, int32_t numBanks);

@@ -11,7 +11,8 @@ namespace VelmoranMC {
 class CoefficientEngine;
 }
 
-// The compressor effect: parameter table, factory presets, coefficient update.
+// The compressor effect itself, whole (no pimpl): parameter table, factory presets, coefficient
+// update.
 class VelmoranMCImpl : public VelmoranMC::TQEffect, public TQPlainValueInterface {
 public:
     VelmoranMCImpl();

@@ -7,7 +7,7 @@ namespace {
 constexpr int32_t kMixRamp = 82;
 
 float mixTarget(RenderHost& host) {
-    return host.adapter()->getDSPHost()->getFloat(kMixRamp, kTQDSPRamped);
+    return host.adapter()->getDSPHost()->getFloat(kMixRamp, TQDSPValueKind::kRamped);
 }
 
 } // namespace

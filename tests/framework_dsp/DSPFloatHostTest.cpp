@@ -9,6 +9,21 @@
 
 namespace {
 
+// The kind has a type of its own: an index or a value in its place does not compile.
+template <typename... Args>
+concept SetFloatTakes = requires(TQDSPFloatInterface& dsp, Args... args) {
+    dsp.setFloat(args...);
+};
+template <typename... Args>
+concept SetIntTakes = requires(TQDSPFloatInterface& dsp, Args... args) {
+    dsp.setInt(args...);
+};
+static_assert(SetFloatTakes<int32_t, TQDSPValueKind, float, float>);
+static_assert(!SetFloatTakes<TQDSPValueKind, int32_t, float, float>);
+static_assert(!SetFloatTakes<int32_t, int32_t, float, float>);
+static_assert(SetIntTakes<int32_t, int32_t, TQDSPValueKind>);
+static_assert(!SetIntTakes<int32_t, TQDSPValueKind, int32_t>);
+
 // An effect that describes configurable DSP resources and records what the DSP host asks of it.
 class FakeEffect : public TQEffectBase {
 public:
@@ -108,8 +123,8 @@ TEST_F(DSPFloatHostTest, FieldSizesAndKinds) {
     EXPECT_TRUE(effect.presetSeen);
     const int32_t kindFields[] = {8, 3, 4, 11, -1};
     for (int32_t kind = 0; kind < 5; ++kind)
-        EXPECT_EQ(dsp.kindToField(kind), kindFields[kind]);
-    EXPECT_EQ(dsp.kindToField(-1), -1);
+        EXPECT_EQ(dsp.kindToField(static_cast<TQDSPValueKind>(kind)), kindFields[kind]);
+    EXPECT_EQ(dsp.kindToField(static_cast<TQDSPValueKind>(-1)), -1);
 }
 
 TEST_F(DSPFloatHostTest, AttachAllocatesClearsMarksAndWritesTheEnvironment) {
@@ -153,20 +168,20 @@ TEST_F(DSPFloatHostTest, EveryCodeReachesTheEffectHandlerThenTheUpload) {
 
 TEST_F(DSPFloatHostTest, ValuesLandInTheFieldOfTheirKind) {
     attach();
-    dsp.setFloat(1, kTQDSPRamped, 0.5f, 1.0f);
-    dsp.setDouble(2, kTQDSPStatic, 0.25);
-    dsp.setInt(3, 77, kTQDSPOutput);
-    dsp.setFloat(0, kTQDSPSpare, 9.0f, 1.0f);  // no spare field: ignored
-    dsp.setFloat(0, 4, 9.0f, 1.0f);            // rejected kind
-    dsp.setFloat(6, kTQDSPStatic, 9.0f, 1.0f); // beyond the field: ignored
+    dsp.setFloat(1, TQDSPValueKind::kRamped, 0.5f, 1.0f);
+    dsp.setDouble(2, TQDSPValueKind::kStatic, 0.25);
+    dsp.setInt(3, 77, TQDSPValueKind::kOutput);
+    dsp.setFloat(0, TQDSPValueKind::kSpare, 9.0f, 1.0f);         // no spare field: ignored
+    dsp.setFloat(0, static_cast<TQDSPValueKind>(4), 9.0f, 1.0f); // rejected kind
+    dsp.setFloat(6, TQDSPValueKind::kStatic, 9.0f, 1.0f);        // beyond the field: ignored
     EXPECT_EQ(floatAt(dsp, 8, 1), 0.5f);
     EXPECT_EQ(floatAt(dsp, 3, 2), 0.25f);
     EXPECT_EQ(wordAt(dsp, 4, 3), 77u);
-    EXPECT_EQ(dsp.getFloat(1, kTQDSPRamped), 0.5f);
-    EXPECT_EQ(dsp.getInt(3, kTQDSPOutput), 77);
-    EXPECT_EQ(dsp.getFloat(0, 4), 0.0f);
-    EXPECT_EQ(dsp.getInt(0, -1), 0);
-    EXPECT_EQ(dsp.getFloat(0, kTQDSPSpare), 0.0f);
+    EXPECT_EQ(dsp.getFloat(1, TQDSPValueKind::kRamped), 0.5f);
+    EXPECT_EQ(dsp.getInt(3, TQDSPValueKind::kOutput), 77);
+    EXPECT_EQ(dsp.getFloat(0, static_cast<TQDSPValueKind>(4)), 0.0f);
+    EXPECT_EQ(dsp.getInt(0, static_cast<TQDSPValueKind>(-1)), 0);
+    EXPECT_EQ(dsp.getFloat(0, TQDSPValueKind::kSpare), 0.0f);
 
     // The get marked the output word as requested.
     int32_t field = -1, first = -1, count = -1;
@@ -179,26 +194,26 @@ TEST_F(DSPFloatHostTest, ValuesLandInTheFieldOfTheirKind) {
 TEST_F(DSPFloatHostTest, ArraysWalkWithStrideAndOffset) {
     attach();
     const float values[3] = {1.0f, 2.0f, 3.0f};
-    dsp.setFloatArray(0, values, 3, kTQDSPStatic, 2, 1.0f, 1); // words 1, 3, 5
+    dsp.setFloatArray(0, values, 3, TQDSPValueKind::kStatic, 2, 1.0f, 1); // words 1, 3, 5
     EXPECT_EQ(floatAt(dsp, 3, 1), 1.0f);
     EXPECT_EQ(floatAt(dsp, 3, 3), 2.0f);
     EXPECT_EQ(floatAt(dsp, 3, 5), 3.0f);
-    dsp.fillInt(0, 3, kTQDSPOutput, 2, 0, 5); // words 0, 2, 4
+    dsp.fillInt(0, 3, TQDSPValueKind::kOutput, 2, 0, 5); // words 0, 2, 4
     EXPECT_EQ(wordAt(dsp, 4, 0), 5u);
     EXPECT_EQ(wordAt(dsp, 4, 1), 0u);
     EXPECT_EQ(wordAt(dsp, 4, 4), 5u);
     double out[3] = {};
-    dsp.getDoubleArray(1, out, 3, kTQDSPStatic, 2, 0);
+    dsp.getDoubleArray(1, out, 3, TQDSPValueKind::kStatic, 2, 0);
     EXPECT_EQ(out[0], 1.0);
     EXPECT_EQ(out[2], 3.0);
-    dsp.zeroRange(0, 5, kTQDSPOutput);
+    dsp.zeroRange(0, 5, TQDSPValueKind::kOutput);
     EXPECT_EQ(wordAt(dsp, 4, 0), 0u);
 }
 
 TEST_F(DSPFloatHostTest, WeightsReachTheCallbackOnlyAtTheNextReset) {
     attach();
     reset();
-    dsp.setFloat(2, kTQDSPRamped, 0.75f, 0.5f);
+    dsp.setFloat(2, TQDSPValueKind::kRamped, 0.75f, 0.5f);
     EXPECT_EQ(floatAt(dsp, 8, 2), 0.75f);
     EXPECT_EQ(floatAt(dsp, 10, 2), 0.0f);
     EXPECT_EQ(dsp.getWeights()[2], 0.5f);
@@ -208,8 +223,8 @@ TEST_F(DSPFloatHostTest, WeightsReachTheCallbackOnlyAtTheNextReset) {
 
 TEST_F(DSPFloatHostTest, ResetSettlesEveryRampAtItsTarget) {
     attach();
-    dsp.setFloat(0, kTQDSPRamped, 1.0f, 1.0f);
-    dsp.setFloat(3, kTQDSPRamped, -2.0f, 1.0f);
+    dsp.setFloat(0, TQDSPValueKind::kRamped, 1.0f, 1.0f);
+    dsp.setFloat(3, TQDSPValueKind::kRamped, -2.0f, 1.0f);
     // A ramp in the middle of its segment, as the callback leaves it.
     for (int32_t field : {2, 7, 9})
         for (int32_t i = 0; i < 4; ++i)
@@ -246,8 +261,8 @@ TEST_F(DSPFloatHostTest, ResetBeforeAttachTouchesNothing) {
 
 TEST_F(DSPFloatHostTest, SecondAttachReusesLargeEnoughFieldsAndClearsThem) {
     attach();
-    dsp.setFloat(1, kTQDSPStatic, 3.0f, 1.0f);
-    dsp.setFloat(1, kTQDSPRamped, 3.0f, 0.25f);
+    dsp.setFloat(1, TQDSPValueKind::kStatic, 3.0f, 1.0f);
+    dsp.setFloat(1, TQDSPValueKind::kRamped, 3.0f, 0.25f);
     void* before[12];
     for (int32_t i = 0; i < 12; ++i)
         before[i] = dsp.getFieldPointer(i);
@@ -274,7 +289,7 @@ TEST_F(DSPFloatHostTest, SecondAttachReusesLargeEnoughFieldsAndClearsThem) {
     attach();
     EXPECT_EQ(dsp.getFieldMemory(8)->getWordCount(), 40);
     EXPECT_EQ(dsp.getWeightCount(), 40);
-    dsp.setFloat(39, kTQDSPRamped, 1.0f, 0.5f);
+    dsp.setFloat(39, TQDSPValueKind::kRamped, 1.0f, 0.5f);
     reset();
     EXPECT_EQ(floatAt(dsp, 10, 39), 0.5f);
 }
@@ -352,7 +367,7 @@ TEST_F(DSPFloatHostTest, WrittenRunsAreFoundFieldByField) {
     EXPECT_EQ(count, 8);
     while (dsp.findWrittenField(&field, &first, &count)) {
     }
-    dsp.setFloat(4, kTQDSPStatic, 1.0f, 1.0f);
+    dsp.setFloat(4, TQDSPValueKind::kStatic, 1.0f, 1.0f);
     dsp.markWritten(4, 1, 2);
     dsp.clearWritten(4, 1, 1);
     ASSERT_TRUE(dsp.findWrittenField(&field, &first, &count));
@@ -407,7 +422,7 @@ TEST_F(DSPFloatHostTest, UploadsFromOutsideTheRenderCallWaitForTheRenderThread) 
     attach();
     reset();
     dsp.setRenderingPossible(true);
-    dsp.setFloat(0, kTQDSPRamped, 0.75f, 1.0f);
+    dsp.setFloat(0, TQDSPValueKind::kRamped, 0.75f, 1.0f);
     effect.calls.clear();
     dsp.notify(kTQNotifyReset, -1, 0);
     dsp.notify(kTQNotifyParameterChanged, 3, 0);

@@ -15,7 +15,7 @@ using namespace dsptest;
 class InterruptingHost : public TQDSPFloatHost {
 public:
     using TQDSPFloatHost::TQDSPFloatHost;
-    void setFloat(int32_t index, int32_t kind, float value, float weight) override {
+    void setFloat(int32_t index, TQDSPValueKind kind, float value, float weight) override {
         TQDSPFloatHost::setFloat(index, kind, value, weight);
         if (!hook) return;
         auto run = std::move(hook);
@@ -30,7 +30,7 @@ class CoefficientLock : public EffectFixture<SteppedEffect, InterruptingHost> {}
 TEST_F(CoefficientLock, WorkArrivingWhileTheLockIsHeldIsDoneByTheHolder) {
     attach();
     setStep(index(0, kDiscreteGain), 0);
-    dsp.setFloat(184, kTQDSPOutput, 0.625f, 1.0f); // the kernel's needle
+    dsp.setFloat(184, TQDSPValueKind::kOutput, 0.625f, 1.0f); // the kernel's needle
     bool nestedReturned = false;
     dsp.hook = [&] {
         // The render thread: automation of Mix and a processed block. Neither may wait.

@@ -20,10 +20,10 @@ protected:
     }
     // What the kernel leaves after a block.
     void kernelWrites(float needle1, float needle2, float level, int32_t clip) {
-        dsp.setFloat(184, kTQDSPOutput, needle1, 1.0f);
-        dsp.setFloat(185, kTQDSPOutput, needle2, 1.0f);
-        dsp.setFloat(190, kTQDSPOutput, level, 1.0f);
-        dsp.setInt(191, clip, kTQDSPOutput);
+        dsp.setFloat(184, TQDSPValueKind::kOutput, needle1, 1.0f);
+        dsp.setFloat(185, TQDSPValueKind::kOutput, needle2, 1.0f);
+        dsp.setFloat(190, TQDSPValueKind::kOutput, level, 1.0f);
+        dsp.setInt(191, clip, TQDSPValueKind::kOutput);
     }
     void blockProcessed() { dsp.notify(kTQNotifyBlockProcessed, -1, 0); }
 };
@@ -52,7 +52,7 @@ TEST_F(Meters, ReadBackAfterEveryBlock) {
 TEST_F(Meters, TheClipLightLatchesUntilClipReset) {
     kernelWrites(0, 0, 0, 1);
     blockProcessed();
-    dsp.setInt(191, 0, kTQDSPOutput); // the kernel never clears it, but the effect holds its own
+    dsp.setInt(191, 0, TQDSPValueKind::kOutput); // the kernel never clears it, but the effect holds its own
     EXPECT_EQ(effect.getLightState(0), 2);
     kernelWrites(0, 0, 0, 1);
     dsp.notify(kTQNotifyResetLights, -1, 0);
@@ -64,8 +64,8 @@ TEST_F(Meters, TheClipLightLatchesUntilClipReset) {
 
 TEST_F(Meters, MeterResetRestsTheNeedles) {
     kernelWrites(0.9f, 0.9f, 0.7f, 0);
-    dsp.setFloat(186, kTQDSPOutput, 0.3f, 1.0f);
-    dsp.setFloat(187, kTQDSPOutput, 0.3f, 1.0f);
+    dsp.setFloat(186, TQDSPValueKind::kOutput, 0.3f, 1.0f);
+    dsp.setFloat(187, TQDSPValueKind::kOutput, 0.3f, 1.0f);
     blockProcessed();
     dsp.notify(kTQNotifyResetMeters, -1, 0);
     // Meter 1 shows a gain (rests at 0 VU), meter 2 the output (rests at zero).
@@ -86,11 +86,11 @@ TEST_F(Meters, MeterResetRestsTheNeedles) {
 // voltages; never above 1.
 TEST_F(Meters, StageGainsFromTheKernelsStates) {
     const float resting = Kernel::reciprocalEstimate(constant(229) * ramp(32) + ramp(40));
-    dsp.setFloat(128, kTQDSPOutput, resting, 1.0f);         // optical, channel 1: at rest
-    dsp.setFloat(129, kTQDSPOutput, 0.25f * resting, 1.0f); // channel 2
-    dsp.setFloat(168, kTQDSPOutput, 0.1f, 1.0f);            // timing 1, channel 1
-    dsp.setFloat(176, kTQDSPOutput, 0.05f, 1.0f);           // timing 2, channel 1
-    dsp.setFloat(169, kTQDSPOutput, std::nanf(""), 1.0f);   // channel 2: not a voltage
+    dsp.setFloat(128, TQDSPValueKind::kOutput, resting, 1.0f);         // optical, channel 1: at rest
+    dsp.setFloat(129, TQDSPValueKind::kOutput, 0.25f * resting, 1.0f); // channel 2
+    dsp.setFloat(168, TQDSPValueKind::kOutput, 0.1f, 1.0f);            // timing 1, channel 1
+    dsp.setFloat(176, TQDSPValueKind::kOutput, 0.05f, 1.0f);           // timing 2, channel 1
+    dsp.setFloat(169, TQDSPValueKind::kOutput, std::nanf(""), 1.0f);   // channel 2: not a voltage
     blockProcessed();
     EXPECT_EQ(effect.getOutputValueRaw(3), 1.0f);
     EXPECT_NEAR(effect.getOutputValueRaw(4), 0.25f, 1e-6);
@@ -98,7 +98,7 @@ TEST_F(Meters, StageGainsFromTheKernelsStates) {
     EXPECT_EQ(effect.getOutputValueRaw(6), 1.0f);
     EXPECT_NEAR(effect.getOutputValue(4), 0.25f, 1e-6);
 
-    dsp.setFloat(128, kTQDSPOutput, 1.01f * resting, 1.0f); // above rest reads no reduction
+    dsp.setFloat(128, TQDSPValueKind::kOutput, 1.01f * resting, 1.0f); // above rest reads no reduction
     blockProcessed();
     EXPECT_EQ(effect.getOutputValueRaw(3), 1.0f);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/base/TQAsciiCase.h"
 #include "tools/velmoranmc/OutputFiles.h"
 
 namespace velmoranmc {
@@ -20,10 +21,7 @@ std::string lowerExtension(const std::string& path) {
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == path.size())
         return {};
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
+    return TQAsciiLowered(path.substr(dot + 1));
 }
 
 struct ExtensionFormat {

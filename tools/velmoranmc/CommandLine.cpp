@@ -1,5 +1,7 @@
 #include "tools/velmoranmc/CommandLine.h"
 
+#include "framework/base/TQAsciiCase.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -231,9 +233,7 @@ bool Parser::store(Option option, const std::string& shown, const std::string& v
             return error_.set(kExitUsage, "--suffix is added to file names; it cannot hold '/'");
         return storeOnce(out_.suffix, shown, value, error_);
     case kOptFormat: {
-        std::string lower;
-        for (char c : value.substr(value.size() > 0 && value[0] == '.' ? 1 : 0))
-            lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        const std::string lower = TQAsciiLowered(value.substr(value.size() > 0 && value[0] == '.' ? 1 : 0));
         return storeOnce(out_.format, shown, lower, error_);
     }
     case kOptAt: {

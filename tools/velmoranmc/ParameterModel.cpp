@@ -1,6 +1,8 @@
 #include "tools/velmoranmc/ParameterModel.h"
 
+#include "framework/base/TQAsciiCase.h"
 #include "tools/velmoranmc/CommandLine.h"
+#include "tools/velmoranmc/TextFolding.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,22 +15,7 @@ std::string normalised(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    }
-    return out;
-}
-
-std::string collapsedName(const std::string& text) {
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\t') {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out.push_back(' ');
-        blank = false;
-        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        out.push_back(TQAsciiLower(c));
     }
     return out;
 }
@@ -288,13 +275,13 @@ bool resolveParameter(const std::vector<ParameterDescription>& parameters, const
     }
     for (size_t i = 0; i < parameters.size(); ++i)
         if (!parameters[i].identifier.empty() && parameters[i].identifier == text) return found(i);
-    const std::string wanted = collapsedName(text);
+    const std::string wanted = foldedName(text);
     std::optional<size_t> match;
     int matches = 0;
     for (size_t i = 0; i < parameters.size(); ++i) {
         const bool same =
-            (!parameters[i].identifier.empty() && collapsedName(parameters[i].identifier) == wanted) ||
-            collapsedName(parameters[i].name) == wanted;
+            (!parameters[i].identifier.empty() && foldedName(parameters[i].identifier) == wanted) ||
+            foldedName(parameters[i].name) == wanted;
         if (same && (!match || *match != i)) {
             match = i;
             ++matches;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 
+#include "framework/base/TQAsciiCase.h"
 #include "tools/velmoranmc/FileIdentity.h"
 #include "tools/velmoranmc/OutputFiles.h"
 
@@ -95,9 +96,7 @@ std::string readAll(int fd) {
 bool runRender(const RenderRequest& request, ToolError& error) {
     if (request.format && request.output != "-") {
         const std::string extension = splitExtension(baseName(request.output)).second;
-        std::string lower;
-        for (char c : extension)
-            lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        const std::string lower = TQAsciiLowered(extension);
         if (!lower.empty() && lower != *request.format)
             return error.set(kExitUsage, "OUT '" + request.output + "' ends in ." + extension +
                                              " but --format says " + *request.format + "; give one of them");

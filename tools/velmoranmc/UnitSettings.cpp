@@ -1,35 +1,19 @@
 #include "tools/velmoranmc/UnitSettings.h"
 
 #include "tools/velmoranmc/PresetFiles.h"
+#include "tools/velmoranmc/TextFolding.h"
 
 #include <algorithm>
 
 namespace velmoranmc {
-namespace {
-
-std::string folded(const std::string& text) {
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\t') {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out.push_back(' ');
-        blank = false;
-        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    }
-    return out;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::optional<size_t> findParameter(const std::vector<ParameterDescription>& parameters,
                                     const char* identifier, const char* name) {
     for (size_t i = 0; i < parameters.size(); ++i)
         if (parameters[i].identifier == identifier) return i;
     for (size_t i = 0; i < parameters.size(); ++i)
-        if (folded(parameters[i].name) == folded(name)) return i;
+        if (foldedName(parameters[i].name) == foldedName(name)) return i;
     return std::nullopt;
 }
 
@@ -53,10 +37,10 @@ size_t editDistance(const std::string& a, const std::string& b) {
 }
 
 std::string suggestPresets(const std::vector<FactoryPreset>& presets, const std::string& text) {
-    const std::string wanted = folded(text);
+    const std::string wanted = foldedName(text);
     std::vector<std::pair<size_t, std::string>> near;
     for (const FactoryPreset& preset : presets) {
-        const std::string name = folded(preset.name);
+        const std::string name = foldedName(preset.name);
         const size_t distance = editDistance(wanted, name);
         const bool contains = wanted.size() >= 3 && name.find(wanted) != std::string::npos;
         if (contains || distance <= std::max<size_t>(2, wanted.size() / 4))
@@ -91,7 +75,7 @@ bool findFactoryPreset(const std::vector<FactoryPreset>& presets, const std::str
                                          " ('velmoranmc presets' lists them)");
     }
     for (const FactoryPreset& preset : presets)
-        if (folded(preset.name) == folded(text)) {
+        if (foldedName(preset.name) == foldedName(text)) {
             out = preset;
             return true;
         }

@@ -38,6 +38,8 @@ void word(cairo_t* cairo, const char* text, double width, double height, const F
     capsText(cairo, text, kWordSize, kWordTracking, width / 2, height / 2);
 }
 
+} // namespace
+
 void copyWord(cairo_t* cairo, double width, double height, const FrameLook& look) {
     word(cairo, "COPY", width, height, look);
 }
@@ -96,38 +98,12 @@ void circularArrow(cairo_t* cairo, double width, double height, const FrameLook&
     cairo_stroke(cairo);
 }
 
-} // namespace
-
 void drawBankButtons(cairo_t* cairo) {
     bankStrip(cairo, kBankCellWidth, 20);
 }
 
 void drawBankButtonsCompact(cairo_t* cairo) {
     bankStrip(cairo, kBankCellWidthCompact, 16);
-}
-
-void drawCopyButton(cairo_t* cairo) {
-    drawKickFrames(cairo, kCopyWidth, kCell, &copyWord);
-}
-
-void drawPasteButton(cairo_t* cairo) {
-    drawKickFrames(cairo, kPasteWidth, kCell, &pasteWord);
-}
-
-void drawResetButton(cairo_t* cairo) {
-    drawKickFrames(cairo, kResetWidth, kCell, &resetWord);
-}
-
-void drawCopyButtonCompact(cairo_t* cairo) {
-    drawKickFrames(cairo, kCell, kCell, &twoSheets);
-}
-
-void drawPasteButtonCompact(cairo_t* cairo) {
-    drawKickFrames(cairo, kCell, kCell, &clipboard);
-}
-
-void drawResetButtonCompact(cairo_t* cairo) {
-    drawKickFrames(cairo, kCell, kCell, &circularArrow);
 }
 
 } // namespace TQArtwork

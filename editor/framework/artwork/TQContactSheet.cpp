@@ -162,7 +162,7 @@ cairo_surface_t* renderIcon(const IconDrawing& icon) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cairo = cairo_create(surface);
     cairo_scale(cairo, kPixelsPerPoint, kPixelsPerPoint);
-    icon.draw(cairo);
+    drawIcon(cairo, icon);
     cairo_destroy(cairo);
     return surface;
 }

@@ -13,32 +13,40 @@ void setColour(cairo_t* cairo, double grey) {
 constexpr double kTwoCells = 2 * kCell;
 
 const IconDrawing kIcons[] = {
-    {"LockIcon", 12, 14, 1, &drawLockIcon},
-    {"BypassButton", kBypassWidth, kTwoCells, 2, &drawBypassButton},
-    {"UndoButton", kCell, kTwoCells, 2, &drawUndoButton},
-    {"RedoButton", kCell, kTwoCells, 2, &drawRedoButton},
-    {"BankButtons", 4 * kBankCellWidth, kTwoCells, 2, &drawBankButtons},
-    {"BankButtonsCompact", 4 * kBankCellWidthCompact, kTwoCells, 2, &drawBankButtonsCompact},
-    {"CopyButton", kCopyWidth, kTwoCells, 2, &drawCopyButton},
-    {"PasteButton", kPasteWidth, kTwoCells, 2, &drawPasteButton},
-    {"ResetButton", kResetWidth, kTwoCells, 2, &drawResetButton},
-    {"CopyButtonCompact", kCell, kTwoCells, 2, &drawCopyButtonCompact},
-    {"PasteButtonCompact", kCell, kTwoCells, 2, &drawPasteButtonCompact},
-    {"ResetButtonCompact", kCell, kTwoCells, 2, &drawResetButtonCompact},
-    {"MidiLearnButton", kMidiLearnWidth, kTwoCells, 2, &drawMidiLearnButton},
-    {"AllNotesOffButton", kCell, kTwoCells, 2, &drawAllNotesOffButton},
-    {"ExtraButton", kCell, kTwoCells, 2, &drawExtraButton},
-    {"VendorLogo", kVendorLogoWidth, kTwoCells, 2, &drawVendorLogo},
-    {"InfoMenuButton", kCell, kTwoCells, 2, &drawInfoMenuButton},
-    {"PluginInfoMenuButton", kCell, kTwoCells, 2, &drawPluginInfoMenuButton},
-    {"RemoveButton", kCell, kTwoCells, 2, &drawRemoveButton},
-    {nullptr, 0, 0, 0, nullptr},
+    {"LockIcon", 12, 14, 1, &drawLockIcon, nullptr, nullptr},
+    {"BypassButton", kBypassWidth, kTwoCells, 2, nullptr, &drawSwitchFrames, &powerSymbol},
+    {"UndoButton", kCell, kTwoCells, 2, nullptr, &drawKickFrames, &undoArrow},
+    {"RedoButton", kCell, kTwoCells, 2, nullptr, &drawKickFrames, &redoArrow},
+    {"BankButtons", 4 * kBankCellWidth, kTwoCells, 2, &drawBankButtons, nullptr, nullptr},
+    {"BankButtonsCompact", 4 * kBankCellWidthCompact, kTwoCells, 2, &drawBankButtonsCompact, nullptr,
+     nullptr},
+    {"CopyButton", kCopyWidth, kTwoCells, 2, nullptr, &drawKickFrames, &copyWord},
+    {"PasteButton", kPasteWidth, kTwoCells, 2, nullptr, &drawKickFrames, &pasteWord},
+    {"ResetButton", kResetWidth, kTwoCells, 2, nullptr, &drawKickFrames, &resetWord},
+    {"CopyButtonCompact", kCell, kTwoCells, 2, nullptr, &drawKickFrames, &twoSheets},
+    {"PasteButtonCompact", kCell, kTwoCells, 2, nullptr, &drawKickFrames, &clipboard},
+    {"ResetButtonCompact", kCell, kTwoCells, 2, nullptr, &drawKickFrames, &circularArrow},
+    {"MidiLearnButton", kMidiLearnWidth, kTwoCells, 2, nullptr, &drawSwitchFrames, &learnLabel},
+    {"AllNotesOffButton", kCell, kTwoCells, 2, nullptr, &drawKickFrames, &noteStruckThrough},
+    {"ExtraButton", kCell, kTwoCells, 2, nullptr, &drawSwitchFrames, &sparkle},
+    {"VendorLogo", kVendorLogoWidth, kTwoCells, 2, &drawVendorLogo, nullptr, nullptr},
+    {"InfoMenuButton", kCell, kTwoCells, 2, nullptr, &drawMenuFrames, &infoSign},
+    {"PluginInfoMenuButton", kCell, kTwoCells, 2, nullptr, &drawMenuFrames, &chip},
+    {"RemoveButton", kCell, kTwoCells, 2, &drawRemoveButton, nullptr, nullptr},
+    {nullptr, 0, 0, 0, nullptr, nullptr, nullptr},
 };
 
 } // namespace
 
 const IconDrawing* iconDrawings() {
     return kIcons;
+}
+
+void drawIcon(cairo_t* cairo, const IconDrawing& icon) {
+    if (icon.draw != nullptr)
+        icon.draw(cairo);
+    else if (icon.layout != nullptr && icon.glyph != nullptr && icon.frames > 0)
+        icon.layout(cairo, icon.width, icon.height / icon.frames, icon.glyph);
 }
 
 // A padlock of 12 x 14 points: a light body with a dark rim and keyhole, an outlined shackle,

@@ -42,8 +42,6 @@ struct FrameLook {
     bool active; // pressed or on
 };
 
-using FramePainter = void (*)(cairo_t* cairo, double width, double height, const FrameLook& look);
-
 // Kick buttons: up (top) in ink, pressed (below) in the accent on a faint plate.
 void drawKickFrames(cairo_t* cairo, double width, double height, FramePainter paint);
 

@@ -36,6 +36,8 @@ void logo(cairo_t* cairo, Rgb ink) {
     capsText(cairo, "CORVANE", size, tracking, left + width / 2, kCell / 2);
 }
 
+} // namespace
+
 void infoSign(cairo_t* cairo, double width, double height, const FrameLook& look) {
     const double x = crisp(width / 2), y = height / 2;
     useStroke(cairo, look.ink);
@@ -71,6 +73,8 @@ void chip(cairo_t* cairo, double, double, const FrameLook& look) {
     cairo_fill(cairo);
 }
 
+namespace {
+
 void crossMark(cairo_t* cairo, double x, double y, double arm) {
     cairo_move_to(cairo, x - arm, y - arm);
     cairo_line_to(cairo, x + arm, y + arm);
@@ -87,14 +91,6 @@ void drawVendorLogo(cairo_t* cairo) {
     cairo_translate(cairo, 0, kCell);
     logo(cairo, kLogoPressed);
     cairo_restore(cairo);
-}
-
-void drawInfoMenuButton(cairo_t* cairo) {
-    drawMenuFrames(cairo, kCell, kCell, &infoSign);
-}
-
-void drawPluginInfoMenuButton(cairo_t* cairo) {
-    drawMenuFrames(cairo, kCell, kCell, &chip);
 }
 
 // A cross in a ring at rest; pressed, the ring fills with the warning red.

@@ -1,4 +1,4 @@
-// The toolbar's symbol buttons: bypass, undo and redo, MIDI learn, all notes off and the extra button.
+// The toolbar buttons' glyphs: bypass, undo and redo, MIDI learn, all notes off and the extra button.
 #include <numbers>
 
 #include "editor/framework/artwork/TQIconArtwork.h"
@@ -12,6 +12,8 @@ constexpr double pi = std::numbers::pi;
 double radians(double degrees) {
     return degrees * pi / 180;
 }
+
+} // namespace
 
 void powerSymbol(cairo_t* cairo, double width, double height, const FrameLook& look) {
     const double x = crisp(width / 2);
@@ -110,32 +112,6 @@ void sparkle(cairo_t* cairo, double width, double height, const FrameLook& look)
     useStroke(cairo, look.ink);
     if (look.active) cairo_fill_preserve(cairo);
     cairo_stroke(cairo);
-}
-
-} // namespace
-
-void drawBypassButton(cairo_t* cairo) {
-    drawSwitchFrames(cairo, kBypassWidth, kCell, &powerSymbol);
-}
-
-void drawUndoButton(cairo_t* cairo) {
-    drawKickFrames(cairo, kCell, kCell, &undoArrow);
-}
-
-void drawRedoButton(cairo_t* cairo) {
-    drawKickFrames(cairo, kCell, kCell, &redoArrow);
-}
-
-void drawMidiLearnButton(cairo_t* cairo) {
-    drawSwitchFrames(cairo, kMidiLearnWidth, kCell, &learnLabel);
-}
-
-void drawAllNotesOffButton(cairo_t* cairo) {
-    drawKickFrames(cairo, kCell, kCell, &noteStruckThrough);
-}
-
-void drawExtraButton(cairo_t* cairo) {
-    drawSwitchFrames(cairo, kCell, kCell, &sparkle);
 }
 
 } // namespace TQArtwork
