@@ -133,6 +133,16 @@ TEST_F(PanelCommands, EachProblemIsOneLineWithTheExitCodeOfItsKind) {
     std::vector<std::string> left = folder().entries();
     std::erase_if(left, [](const std::string& name) { return name == ".local" || name == ".config"; });
     EXPECT_EQ(left, std::vector<std::string>({"folder", "in.wav"}));
-    DisplayForTool deadDisplay(std::string(":97"));
-    expectFailure(run({"gui"}), 1, "cannot open a window: the X display ':97' cannot be reached");
+    // A display number no X server on this machine answers (none has its socket or lock file).
+    std::string unused;
+    for (int n = 97; n < 1000 && unused.empty(); ++n) {
+        const std::string number = std::to_string(n);
+        struct stat st;
+        if (stat(("/tmp/.X11-unix/X" + number).c_str(), &st) != 0 &&
+            stat(("/tmp/.X" + number + "-lock").c_str(), &st) != 0)
+            unused = ":" + number;
+    }
+    ASSERT_FALSE(unused.empty());
+    DisplayForTool deadDisplay(unused);
+    expectFailure(run({"gui"}), 1, "cannot open a window: the X display '" + unused + "' cannot be reached");
 }
