@@ -6,8 +6,8 @@
 #include "editor/framework/TQHeadlessDraw.h"
 #include "editor/framework/controls/TQFilmstripChanges.h"
 #include "vstgui/lib/cbitmap.h"
-#include "vstgui/lib/platform/platformfactory.h"
 #include "vstgui/lib/coffscreencontext.h"
+#include "vstgui/lib/platform/platformfactory.h"
 
 using namespace VSTGUI;
 using namespace TQEditorHelpers;
