@@ -86,16 +86,18 @@ bool take(UInt64& cursor, PostedEvent& out) {
             continue;
         }
         if (before == complete) {
-            out.type = slot.type.load(kRelaxed);
-            out.parameter = {slot.unit.load(kRelaxed), slot.id.load(kRelaxed), slot.scope.load(kRelaxed),
-                             slot.element.load(kRelaxed)};
-            out.value = slot.value.load(kRelaxed);
-            out.hasValue = slot.hasValue.load(kRelaxed);
-            out.sender = slot.sender.load(kRelaxed);
-            out.sendingObject = slot.sendingObject.load(kRelaxed);
-            out.target = slot.target.load(kRelaxed);
-            out.hostTime = slot.hostTime.load(kRelaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
+            // Each read acquires, so that the second look at the stamp comes after all of them (a
+            // fence would do the same, but the thread sanitizer cannot follow fences).
+            constexpr auto kAcquire = std::memory_order_acquire;
+            out.type = slot.type.load(kAcquire);
+            out.parameter = {slot.unit.load(kAcquire), slot.id.load(kAcquire), slot.scope.load(kAcquire),
+                             slot.element.load(kAcquire)};
+            out.value = slot.value.load(kAcquire);
+            out.hasValue = slot.hasValue.load(kAcquire);
+            out.sender = slot.sender.load(kAcquire);
+            out.sendingObject = slot.sendingObject.load(kAcquire);
+            out.target = slot.target.load(kAcquire);
+            out.hostTime = slot.hostTime.load(kAcquire);
             const bool intact = slot.stamp.load(kRelaxed) == complete;
             ++cursor;
             if (intact) return true;
