@@ -18,8 +18,18 @@ namespace {
 // Largest image file read into memory; anything bigger is not an editor image.
 constexpr int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
 
-std::map<TQBitmapSource, VSTGUI::CBitmap*>& cache() {
-    static auto* entries = new std::map<TQBitmapSource, VSTGUI::CBitmap*>;
+// A cached image, whose resolutions the cache changes as scales are shown.
+class CachedBitmap : public VSTGUI::CBitmap {
+public:
+    explicit CachedBitmap(const VSTGUI::PlatformBitmapPtr& image) : CBitmap(image) {}
+    // The first is the one copies and tints are made from.
+    void setImages(std::vector<VSTGUI::PlatformBitmapPtr> images) {
+        if (!images.empty()) bitmaps = std::move(images);
+    }
+};
+
+std::map<TQBitmapSource, CachedBitmap*>& cache() {
+    static auto* entries = new std::map<TQBitmapSource, CachedBitmap*>;
     return *entries;
 }
 std::atomic<int32_t> entryCount{0};
@@ -102,6 +112,46 @@ void addReducedCopy(VSTGUI::CBitmap* bitmap, double pixelsPerPoint) {
     bitmap->addBitmap(reduced);
 }
 
+bool wholeReduction(double from, double to) {
+    const double ratio = from / to;
+    const auto factor = std::lround(ratio);
+    return factor >= 2 && factor <= 8 && std::abs(ratio - static_cast<double>(factor)) <= 1e-9;
+}
+
+// An image shown only at scales its reduced copies serve keeps only those: a 2x image shown at 1x
+// would take four times the memory of its copy. It is decoded again when a scale needs it.
+void fitToShownScales(const TQBitmapSource& source, CachedBitmap* bitmap) {
+    const double decoded = source.resolution > 0 ? source.resolution : 1;
+    VSTGUI::PlatformBitmapPtr full;
+    std::vector<VSTGUI::PlatformBitmapPtr> copies;
+    for (const auto& image : *bitmap) {
+        if (image->getSize().x < 1) return; // an unreadable image: nothing to fit
+        if (image->getScaleFactor() == decoded)
+            full = image;
+        else
+            copies.push_back(image);
+    }
+    const auto& scales = preparedScales();
+    bool needsFull = scales.empty();
+    for (const double scale : scales) {
+        const bool copied = std::any_of(copies.begin(), copies.end(), [scale](const auto& image) {
+            return image->getScaleFactor() == scale;
+        });
+        if (!wholeReduction(decoded, scale) || !copied) needsFull = true;
+    }
+    if (needsFull && full == nullptr) {
+        VSTGUI::CBitmap* again = decodeSource(source);
+        if (again == nullptr) return; // gone meanwhile: the copies are drawn scaled
+        full = again->getPlatformBitmap();
+        again->forget();
+    }
+    if (!needsFull) full = nullptr;
+    std::vector<VSTGUI::PlatformBitmapPtr> images;
+    if (full) images.push_back(full);
+    images.insert(images.end(), copies.begin(), copies.end());
+    bitmap->setImages(std::move(images));
+}
+
 } // namespace
 
 TQBitmapSource TQBitmapSource::file(const char* name, int32_t resolution) {
@@ -155,15 +205,19 @@ VSTGUI::CBitmap* getBitmap(const TQBitmapSource& source) {
         found->second->remember();
         return found->second;
     }
-    VSTGUI::CBitmap* bitmap = decodeSource(source);
-    // Unreadable: an empty image (0 x 0 pixels) that draws nothing; a bitmap without any
-    // platform image would crash the toolkit when drawn.
-    if (bitmap == nullptr) {
-        bitmap = new VSTGUI::CBitmap(VSTGUI::getPlatformFactory().createBitmap(VSTGUI::CPoint(0, 0)));
+    CachedBitmap* bitmap = nullptr;
+    if (VSTGUI::CBitmap* decoded = decodeSource(source)) {
+        bitmap = new CachedBitmap(decoded->getPlatformBitmap());
+        decoded->forget();
+    } else {
+        // Unreadable: an empty image (0 x 0 pixels) that draws nothing; a bitmap without any
+        // platform image would crash the toolkit when drawn.
+        bitmap = new CachedBitmap(VSTGUI::getPlatformFactory().createBitmap(VSTGUI::CPoint(0, 0)));
         if (source.kind == kTQBitmapFile) unreadableFiles().push_back(source.name);
     }
     for (const double scale : preparedScales())
         addReducedCopy(bitmap, scale);
+    fitToShownScales(source, bitmap);
     entries.emplace(source, bitmap); // the cache's reference
     entryCount.fetch_add(1, std::memory_order_relaxed);
     bitmap->remember(); // the caller's
@@ -191,8 +245,13 @@ void prepareBitmapsForScale(double pixelsPerPoint) {
     if (!(pixelsPerPoint > 0) || std::find(scales.begin(), scales.end(), pixelsPerPoint) != scales.end())
         return;
     scales.push_back(pixelsPerPoint);
-    for (auto& [source, bitmap] : cache())
+    for (auto& [source, bitmap] : cache()) {
+        // Copies come from the decoded image: bring it back first if an earlier fit let it go.
+        if (!wholeReduction(source.resolution > 0 ? source.resolution : 1, pixelsPerPoint))
+            fitToShownScales(source, bitmap);
         addReducedCopy(bitmap, pixelsPerPoint);
+        fitToShownScales(source, bitmap);
+    }
 }
 
 int32_t cachedBitmapCount() {

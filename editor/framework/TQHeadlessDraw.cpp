@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editor/framework/TQBitmapCache.h"
 #include "editor/framework/TQEditorFrame.h"
 #include "framework/platform/TQPlatform.h"
 #include "vstgui/lib/cbitmap.h"
@@ -19,6 +20,8 @@ CBitmap* drawFrameToBitmap(CFrame* frame, double scale) {
     const CRect size = frame->getViewSize();
     const CPoint pixels(std::ceil(size.getWidth() * scale), std::ceil(size.getHeight() * scale));
     if (pixels.x < 1 || pixels.y < 1) return nullptr;
+    // The images at the resolution drawn (the cache may hold only copies for the scales shown).
+    prepareBitmapsForScale(scale * frame->getZoom());
     // The offscreen context ignores its own scale factor here: draw at 1 and scale by hand.
     auto context = COffscreenContext::create(pixels, 1.0);
     if (!context) return nullptr;

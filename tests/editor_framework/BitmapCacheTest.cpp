@@ -178,7 +178,8 @@ std::vector<uint8_t> storedPixel(CBitmap* bitmap, double pixelsPerPoint, int x, 
 } // namespace
 
 // Drawing at a shown scale takes a copy reduced once, for images cached before and after the scale
-// was first shown; a size the factor does not divide keeps only its decoded image.
+// was first shown; a size the factor does not divide keeps only its decoded image. An image shown
+// only at scales its copies serve lets its decoded image go until a scale needs it again.
 TEST(BitmapCache, AShownScaleGivesEveryImageOneReducedCopy) {
     static const std::vector<uint8_t> png = halvesPNG();
     ASSERT_FALSE(png.empty());
@@ -186,11 +187,13 @@ TEST(BitmapCache, AShownScaleGivesEveryImageOneReducedCopy) {
         return TQBitmapSource::memory(png.data(), static_cast<int64_t>(png.size()), resolution);
     };
     CBitmap* early = getBitmap(source(1)); // 8 x 4 points
+    const std::vector<uint8_t> red = storedPixel(early, 1, 0, 0);
+    const std::vector<uint8_t> green = storedPixel(early, 1, 7, 3);
     prepareBitmapsForScale(0.5);
     prepareBitmapsForScale(0.5);          // once is enough
     CBitmap* late = getBitmap(source(4)); // 2 x 1 points
-    const std::vector<uint8_t> red = storedPixel(early, 1, 0, 0);
-    const std::vector<uint8_t> green = storedPixel(early, 1, 7, 3);
+    // Shown only at half a pixel per point, the early image keeps only its copy.
+    EXPECT_EQ(std::distance(early->begin(), early->end()), 1);
     struct Case {
         CBitmap* bitmap;
         int32_t width, height; // pixels of the reduced copy
@@ -207,11 +210,15 @@ TEST(BitmapCache, AShownScaleGivesEveryImageOneReducedCopy) {
         EXPECT_EQ(storedPixel(c.bitmap, 0.5, 0, 0), red);
         EXPECT_EQ(storedPixel(c.bitmap, 0.5, c.width - 1, c.height - 1), green);
     }
-    // At 2 pixels per point the late image reduces by 2.
+    // At 2 pixels per point the late image reduces by 2; the early one, which no whole factor
+    // takes there, is decoded again and keeps its copy.
     prepareBitmapsForScale(2);
     auto twice = late->getBestPlatformBitmapForScaleFactor(2);
     EXPECT_EQ(twice->getScaleFactor(), 2);
     EXPECT_EQ(twice->getSize(), CPoint(4, 2));
+    EXPECT_EQ(early->getPlatformBitmap()->getScaleFactor(), 1);
+    EXPECT_EQ(storedPixel(early, 1, 0, 0), red);
+    EXPECT_EQ(early->getBestPlatformBitmapForScaleFactor(0.5)->getScaleFactor(), 0.5);
     early->forget();
     late->forget();
 }

@@ -60,11 +60,12 @@ void CTQExtendedControl::updateLook() {
 }
 
 void CTQExtendedControl::dim(const CColor& tint) {
-    // The refresh asks on every tick: a control already dimmed with this tint is left alone.
-    if (!enabled_ && dimTint_ == tint) return;
+    // The refresh asks on every tick: a control already dimmed with this tint is left alone,
+    // unless its image was decoded again for another scale (the tint is then made again).
+    if (ownBitmap_ == nullptr) replace(ownBitmap_, lookBitmap());
+    if (!enabled_ && dimTint_ == tint && tintedBitmaps_.tinted(ownBitmap_, tint) == dimmedBitmap_) return;
     enabled_ = false;
     dimTint_ = tint;
-    if (ownBitmap_ == nullptr) replace(ownBitmap_, lookBitmap());
     dimmedBitmap_ = tintedBitmaps_.tinted(ownBitmap_, tint);
     updateLook();
     if (CControl* self = control()) self->setDirty();

@@ -15,7 +15,8 @@ namespace TQEditorHelpers {
 namespace {
 
 struct StripEntry {
-    PlatformBitmapPtr image; // kept, so that the key is never another image's
+    SharedPointer<CBitmap> bitmap;          // kept, so that the key is never another bitmap's
+    const IPlatformBitmap* image = nullptr; // the image read (compared only: the cache may change it)
     int32_t frames = 0;
     std::shared_ptr<const std::vector<CRect>> areas;
 };
@@ -25,8 +26,8 @@ std::mutex& stripMutex() {
     return mutex;
 }
 
-std::map<const IPlatformBitmap*, StripEntry>& stripCache() {
-    static auto* cache = new std::map<const IPlatformBitmap*, StripEntry>;
+std::map<const CBitmap*, StripEntry>& stripCache() {
+    static auto* cache = new std::map<const CBitmap*, StripEntry>;
     return *cache;
 }
 
@@ -94,9 +95,10 @@ std::shared_ptr<const std::vector<CRect>> filmstripChanges(CBitmap* bitmap, int3
     PlatformBitmapPtr image = bitmap->getPlatformBitmap();
     if (image == nullptr) return nullptr;
     std::lock_guard<std::mutex> lock(stripMutex());
-    StripEntry& entry = stripCache()[image.get()];
-    if (entry.image == nullptr || entry.frames != frames) {
-        entry.image = image;
+    StripEntry& entry = stripCache()[bitmap];
+    if (entry.image != image.get() || entry.frames != frames) {
+        entry.bitmap = bitmap;
+        entry.image = image.get();
         entry.frames = frames;
         entry.areas = measure(*image, frames);
     }

@@ -2,6 +2,7 @@
 
 #include "editor/framework/TQBitmapTransforms.h"
 #include "vstgui/lib/cbitmap.h"
+#include "vstgui/lib/platform/iplatformbitmap.h"
 
 namespace TQEditorHelpers {
 namespace {
@@ -14,13 +15,22 @@ TQTintedBitmaps::~TQTintedBitmaps() {
 
 VSTGUI::CBitmap* TQTintedBitmaps::tinted(VSTGUI::CBitmap* source, const VSTGUI::CColor& tint) {
     if (source == nullptr) return nullptr;
-    for (const Entry& entry : entries_)
-        if (entry.source == source && entry.tint == tint) return entry.copy;
+    const void* image = source->getPlatformBitmap().get();
+    for (Entry& entry : entries_) {
+        if (entry.source != source || !(entry.tint == tint)) continue;
+        if (entry.image == image) return entry.copy;
+        // Made from an image the source no longer has first: made again from the present one.
+        if (entry.copy != nullptr) entry.copy->forget();
+        entry.copy = tintedCopy(source, tint);
+        if (entry.copy != nullptr) ++copyCount;
+        entry.image = image;
+        return entry.copy;
+    }
     // A failed tint is remembered as well, so that drawing never retries it.
     VSTGUI::CBitmap* copy = tintedCopy(source, tint);
     if (copy != nullptr) ++copyCount;
     source->remember();
-    entries_.push_back({source, tint, copy});
+    entries_.push_back({source, image, tint, copy});
     return copy;
 }
 

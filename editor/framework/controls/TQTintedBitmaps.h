@@ -9,7 +9,8 @@
 namespace TQEditorHelpers {
 
 // A control's tinted copies of its bitmaps (dimmed look, learn looks): each source and colour is
-// tinted once and kept until the control goes. Main thread only.
+// tinted once and kept until the control goes, or until the source's own image changes (the cache
+// decodes it again for a larger scale). Main thread only.
 class TQTintedBitmaps {
 public:
     TQTintedBitmaps() = default;
@@ -27,6 +28,7 @@ public:
 private:
     struct Entry {
         VSTGUI::CBitmap* source;
+        const void* image; // the source's image the copy was made from (compared, never read)
         VSTGUI::CColor tint;
         VSTGUI::CBitmap* copy;
     };
