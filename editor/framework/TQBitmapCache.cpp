@@ -92,20 +92,26 @@ void addReducedCopy(VSTGUI::CBitmap* bitmap, double pixelsPerPoint) {
         auto out = reduced->lockPixels(true);
         if (!in || !out || in->getPixelFormat() != out->getPixelFormat()) return;
         const uint32_t cells = static_cast<uint32_t>(factor * factor);
+        const uint8_t* inBase = in->getAddress();
+        const size_t inStride = in->getBytesPerRow();
+        uint8_t* outBase = out->getAddress();
+        const size_t outStride = out->getBytesPerRow();
+        const int32_t outWidth = width / factor;
+        std::vector<uint32_t> sums(static_cast<size_t>(outWidth) * 4);
         for (int32_t y = 0; y < height / factor; ++y) {
-            uint8_t* target = out->getAddress() + static_cast<size_t>(y) * out->getBytesPerRow();
-            for (int32_t x = 0; x < width / factor; ++x)
-                for (int32_t channel = 0; channel < 4; ++channel) {
-                    uint32_t sum = 0;
-                    for (int32_t dy = 0; dy < factor; ++dy) {
-                        const uint8_t* row = in->getAddress() +
-                                             static_cast<size_t>(y * factor + dy) * in->getBytesPerRow() +
-                                             static_cast<size_t>(x * factor) * 4 + channel;
-                        for (int32_t dx = 0; dx < factor; ++dx)
-                            sum += row[dx * 4];
-                    }
-                    target[x * 4 + channel] = static_cast<uint8_t>((sum + cells / 2) / cells);
-                }
+            // Whole rows at a time: the sums of each block's bytes, then their rounded means.
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int32_t dy = 0; dy < factor; ++dy) {
+                const uint8_t* row = inBase + static_cast<size_t>(y * factor + dy) * inStride;
+                for (int32_t x = 0; x < outWidth; ++x)
+                    for (int32_t dx = 0; dx < factor; ++dx)
+                        for (int32_t channel = 0; channel < 4; ++channel)
+                            sums[static_cast<size_t>(x) * 4 + static_cast<size_t>(channel)] +=
+                                row[static_cast<size_t>(x * factor + dx) * 4 + static_cast<size_t>(channel)];
+            }
+            uint8_t* target = outBase + static_cast<size_t>(y) * outStride;
+            for (size_t i = 0; i < sums.size(); ++i)
+                target[i] = static_cast<uint8_t>((sums[i] + cells / 2) / cells);
         }
     }
     reduced->setScaleFactor(pixelsPerPoint);
