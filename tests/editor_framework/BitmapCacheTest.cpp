@@ -14,16 +14,20 @@ using namespace TQEditorHelpers;
 
 namespace {
 
-// A 4 x 2 pixel image: left half opaque red, right half half-covered green.
-std::vector<uint8_t> testPNG() {
-    auto context = COffscreenContext::create(CPoint(4, 2), 1.0);
+// A width x height pixel image: left half opaque red, right half half-covered green.
+std::vector<uint8_t> halvesPNG(int32_t width, int32_t height) {
+    auto context = COffscreenContext::create(CPoint(width, height), 1.0);
     context->beginDraw();
     context->setFillColor(CColor(255, 0, 0, 255));
-    context->drawRect(CRect(0, 0, 2, 2), kDrawFilled);
+    context->drawRect(CRect(0, 0, width / 2, height), kDrawFilled);
     context->setFillColor(CColor(0, 255, 0, 128));
-    context->drawRect(CRect(2, 0, 4, 2), kDrawFilled);
+    context->drawRect(CRect(width / 2, 0, width, height), kDrawFilled);
     context->endDraw();
     return encodePNG(context->getBitmap());
+}
+
+std::vector<uint8_t> testPNG() {
+    return halvesPNG(4, 2);
 }
 
 struct Pixel {
@@ -155,18 +159,6 @@ TEST(BitmapTransforms, PixelAccessNeverWaitsForASecondLocker) {
 
 namespace {
 
-// An 8 x 4 pixel image: left half opaque red, right half half-covered green.
-std::vector<uint8_t> halvesPNG() {
-    auto context = COffscreenContext::create(CPoint(8, 4), 1.0);
-    context->beginDraw();
-    context->setFillColor(CColor(255, 0, 0, 255));
-    context->drawRect(CRect(0, 0, 4, 4), kDrawFilled);
-    context->setFillColor(CColor(0, 255, 0, 128));
-    context->drawRect(CRect(4, 0, 8, 4), kDrawFilled);
-    context->endDraw();
-    return encodePNG(context->getBitmap());
-}
-
 // The four bytes of a pixel of the representation drawn at `pixelsPerPoint`, as stored.
 std::vector<uint8_t> storedPixel(CBitmap* bitmap, double pixelsPerPoint, int x, int y) {
     auto platform = bitmap->getBestPlatformBitmapForScaleFactor(pixelsPerPoint);
@@ -181,7 +173,7 @@ std::vector<uint8_t> storedPixel(CBitmap* bitmap, double pixelsPerPoint, int x, 
 // was first shown; a size the factor does not divide keeps only its decoded image. An image shown
 // only at scales its copies serve lets its decoded image go until a scale needs it again.
 TEST(BitmapCache, AShownScaleGivesEveryImageOneReducedCopy) {
-    static const std::vector<uint8_t> png = halvesPNG();
+    static const std::vector<uint8_t> png = halvesPNG(8, 4);
     ASSERT_FALSE(png.empty());
     const auto source = [&](int32_t resolution) {
         return TQBitmapSource::memory(png.data(), static_cast<int64_t>(png.size()), resolution);
