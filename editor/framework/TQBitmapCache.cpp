@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "framework/base/TQBlockMeans.h"
 #include "framework/platform/TQPlatform.h"
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/platform/iplatformbitmap.h"
@@ -56,18 +57,42 @@ std::vector<uint8_t> readFile(const std::string& path) {
     return bytes;
 }
 
+std::vector<double>& preparedScales() {
+    static auto* scales = new std::vector<double>;
+    return *scales;
+}
+
+bool wholeReduction(double from, double to) {
+    const double ratio = from / to;
+    const auto factor = std::lround(ratio);
+    return factor >= 2 && factor <= 8 && std::abs(ratio - static_cast<double>(factor)) <= 1e-9;
+}
+
+// Whether every scale shown so far is one pixel per point or a whole reduction of it.
+bool onlyOnePixelPerPointOrLess() {
+    const auto& scales = preparedScales();
+    return !scales.empty() && std::all_of(scales.begin(), scales.end(), [](double scale) {
+        return scale == 1.0 || wholeReduction(1.0, scale);
+    });
+}
+
 VSTGUI::CBitmap* decodeSource(const TQBitmapSource& source) {
     if (source.kind == kTQBitmapFile && !source.name.empty() && source.name.find("..") == std::string::npos) {
+        // A 2x image shown at no more than one pixel per point: its copy made with the panel
+        // (NAME@1x.png, the same block means) decodes in a quarter of the time.
+        const size_t dot = source.name.rfind(".png");
+        if (source.resolution == 2 && dot != std::string::npos && dot + 4 == source.name.size() &&
+            onlyOnePixelPerPointOrLess()) {
+            const std::vector<uint8_t> small =
+                readFile(resourceFolder() + source.name.substr(0, dot) + "@1x.png");
+            if (VSTGUI::CBitmap* copy = decodePNG(small.data(), static_cast<int64_t>(small.size()), 1))
+                return copy;
+        }
         const std::vector<uint8_t> bytes = readFile(resourceFolder() + source.name);
         return decodePNG(bytes.data(), static_cast<int64_t>(bytes.size()), source.resolution);
     }
     if (source.kind == kTQBitmapMemory) return decodePNG(source.address, source.byteCount, source.resolution);
     return nullptr;
-}
-
-std::vector<double>& preparedScales() {
-    static auto* scales = new std::vector<double>;
-    return *scales;
 }
 
 // Adds a copy of the decoded image reduced by a whole factor, each pixel the mean of its block
@@ -91,37 +116,11 @@ void addReducedCopy(VSTGUI::CBitmap* bitmap, double pixelsPerPoint) {
         auto in = source->lockPixels(true);
         auto out = reduced->lockPixels(true);
         if (!in || !out || in->getPixelFormat() != out->getPixelFormat()) return;
-        const uint32_t cells = static_cast<uint32_t>(factor * factor);
-        const uint8_t* inBase = in->getAddress();
-        const size_t inStride = in->getBytesPerRow();
-        uint8_t* outBase = out->getAddress();
-        const size_t outStride = out->getBytesPerRow();
-        const int32_t outWidth = width / factor;
-        std::vector<uint32_t> sums(static_cast<size_t>(outWidth) * 4);
-        for (int32_t y = 0; y < height / factor; ++y) {
-            // Whole rows at a time: the sums of each block's bytes, then their rounded means.
-            std::fill(sums.begin(), sums.end(), 0u);
-            for (int32_t dy = 0; dy < factor; ++dy) {
-                const uint8_t* row = inBase + static_cast<size_t>(y * factor + dy) * inStride;
-                for (int32_t x = 0; x < outWidth; ++x)
-                    for (int32_t dx = 0; dx < factor; ++dx)
-                        for (int32_t channel = 0; channel < 4; ++channel)
-                            sums[static_cast<size_t>(x) * 4 + static_cast<size_t>(channel)] +=
-                                row[static_cast<size_t>(x * factor + dx) * 4 + static_cast<size_t>(channel)];
-            }
-            uint8_t* target = outBase + static_cast<size_t>(y) * outStride;
-            for (size_t i = 0; i < sums.size(); ++i)
-                target[i] = static_cast<uint8_t>((sums[i] + cells / 2) / cells);
-        }
+        reduceByBlockMeans(in->getAddress(), in->getBytesPerRow(), width, height, factor, out->getAddress(),
+                           out->getBytesPerRow());
     }
     reduced->setScaleFactor(pixelsPerPoint);
     bitmap->addBitmap(reduced);
-}
-
-bool wholeReduction(double from, double to) {
-    const double ratio = from / to;
-    const auto factor = std::lround(ratio);
-    return factor >= 2 && factor <= 8 && std::abs(ratio - static_cast<double>(factor)) <= 1e-9;
 }
 
 // An image shown only at scales its reduced copies serve keeps only those: a 2x image shown at 1x

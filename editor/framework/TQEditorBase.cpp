@@ -81,6 +81,11 @@ bool TQEditorBase::getRect(ERect** rect) {
 
 bool TQEditorBase::open(void*) {
     if (host_ == nullptr) return false;
+    // The images load for the scale the panel opens at, before the controls ask for them.
+    float uiScale = uiScale_;
+    if ((editorFlags() & kFlagApplyStoredScale) != 0)
+        uiScale = TQEditorHelpers::scaleFactorForIndex(TQEditorHelpers::storedScaleIndex(effect_));
+    TQEditorHelpers::prepareBitmapsForScale(static_cast<double>(baseScale_ * uiScale));
     lastChangeCount_ = -1;
     lastRefresh_ = millisecondClock();
     lastTouched_ = nullptr;

@@ -114,6 +114,8 @@ public:
 protected:
     // The toolbar's and the information bar's height in points.
     static constexpr VSTGUI::CCoord kBarHeight = 24;
+    // Editor flag: open at the UI scale stored in the preferences.
+    static constexpr uint32_t kFlagApplyStoredScale = 0x08;
     // Opens a frame of the given size as this editor's frame; into the parent X11 window when
     // one is given, else as a headless frame for drawing.
     bool openFrame(void* parentView, const VSTGUI::CRect& size);

@@ -26,10 +26,6 @@ using TQEditorHelpers::CTQInformationBar;
 using TQEditorHelpers::CTQPluginToolbarContainer;
 using TQEditorHelpers::isParameterTag;
 
-namespace {
-constexpr uint32_t kFlagApplyStoredScale = 0x08;
-} // namespace
-
 void TQEditorBase::placeViewsInContent(CFrame* target) {
     const CCoord top = hasToolbar() ? kBarHeight : 0;
     const CRect frameSize = target->getViewSize();
