@@ -207,7 +207,7 @@ void AUAdapter::startTimer() {
     // The host pumps its main run loop; the timer runs there whatever thread opened the unit.
     if (timer_ == nullptr) return;
     // Announcements may come a little late; the loop wakes together with other timers.
-    CFRunLoopTimerSetTolerance(timer_, kTimerInterval / 2);
+    CFRunLoopTimerSetTolerance(timer_, kTimerInterval);
     CFRunLoopAddTimer(CFRunLoopGetMain(), timer_, kCFRunLoopCommonModes);
 }
 

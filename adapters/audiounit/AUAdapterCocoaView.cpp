@@ -99,7 +99,7 @@ void VMC_COCOA_VIEW_CLASS::startIdleTimer() {
         return;
     }
     // A little late is not seen on the panel, and lets the loop wake once for this and the toolkit.
-    CFRunLoopTimerSetTolerance(mTimer, kIdleInterval / 4);
+    CFRunLoopTimerSetTolerance(mTimer, kIdleInterval / 2);
     CFRunLoopAddTimer(CFRunLoopGetMain(), mTimer, kCFRunLoopCommonModes);
 }
 
