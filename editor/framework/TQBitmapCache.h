@@ -6,8 +6,10 @@
 
 #include "vstgui/lib/vstguifwd.h"
 
-// One process-wide cache of decoded images, shared by every editor and control. Every image is
-// drawn at twice its size in points. Main thread only, apart from `cachedBitmapCount`.
+// One process-wide cache of decoded images, shared by every editor and control. The images are made
+// at two pixels per point; the cache keeps each at the resolutions the scales shown so far need
+// (a panel at 100 % or less loads the one-pixel-per-point copy made with it). Main thread only,
+// apart from `cachedBitmapCount`.
 namespace TQEditorHelpers {
 
 enum TQBitmapSourceKind : int32_t {
