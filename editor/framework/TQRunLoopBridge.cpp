@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 
@@ -31,7 +30,7 @@ public:
 
     bool registerEventHandler(int fd, IEventHandler* handler) override {
         if (handler == nullptr || handlers_.count(handler)) return false;
-        auto source = std::make_unique<Source>(Source{fd, handler, {}});
+        auto source = std::make_unique<Source>(Source{fd, handler});
         if (!CFRunLoopAddFileDescriptor(CFRunLoopGetMain(), fd, &RunLoopBridge::onDescriptor, source.get()))
             return false;
         handlers_[handler] = std::move(source);
@@ -71,23 +70,21 @@ public:
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
     // The loop offers a source on every round; the toolkit's handler ends each call with a round
-    // trip to the X server, so it is called only when the connection has input, and otherwise
-    // once in a while for what a reply elsewhere may have queued unseen.
-    static constexpr auto kUnseenInputInterval = std::chrono::milliseconds(100);
+    // trip to the X server, so it is called only when the connection has input, and otherwise on
+    // every fifth round (the first included) for what a reply elsewhere may have queued unseen.
+    static constexpr int32_t kQuietRounds = 5;
     struct Source {
         int fd;
         IEventHandler* handler;
-        Clock::time_point lastCall;
+        int32_t quietRounds = kQuietRounds - 1;
     };
 
     static void onDescriptor(int, void* info) {
         auto* source = static_cast<Source*>(info);
         pollfd readable{source->fd, POLLIN, 0};
-        const Clock::time_point now = Clock::now();
-        if (poll(&readable, 1, 0) <= 0 && now - source->lastCall < kUnseenInputInterval) return;
-        source->lastCall = now;
+        if (poll(&readable, 1, 0) <= 0 && ++source->quietRounds < kQuietRounds) return;
+        source->quietRounds = 0;
         source->handler->onEvent();
     }
     static void onTimer(CFRunLoopTimerRef, void* info) { static_cast<ITimerHandler*>(info)->onTimer(); }

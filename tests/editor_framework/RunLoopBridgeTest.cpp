@@ -35,14 +35,12 @@ TEST(RunLoopBridge, HandlersRunOnInputOrNowAndThenAndTimersFireOnTheMainLoop) {
     EXPECT_FALSE(bridge->registerEventHandler(fds[0], &handler));
     ASSERT_TRUE(bridge->registerTimer(10, &timer));
 
-    // Nothing readable: the handler runs at first and then at most every 100 ms (for what the
+    // Nothing readable: the handler runs on the first round and then on every fifth (for what the
     // toolkit may have queued where poll cannot see it), not on every round.
-    const auto start = std::chrono::steady_clock::now();
-    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
-    EXPECT_EQ(handler.calls, 1);
+    for (int round = 0; round < 10; ++round)
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.0, false);
+    EXPECT_EQ(handler.calls, 2);
     EXPECT_TRUE(runLoopUntil([&] { return timer.fired >= 3; })) << timer.fired << " firings";
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LE(handler.calls, 1 + elapsed / std::chrono::milliseconds(100));
     // Input: the next round runs it.
     const int quiet = handler.calls;
     ASSERT_EQ(write(fds[1], "x", 1), 1);
