@@ -99,10 +99,8 @@ VSTGUI::CBitmap* decodeSource(const TQBitmapSource& source) {
 // (premultiplied, so transparent edges keep their colour).
 void addReducedCopy(VSTGUI::CBitmap* bitmap, double pixelsPerPoint) {
     const VSTGUI::PlatformBitmapPtr source = bitmap->getPlatformBitmap();
-    if (!source || !(pixelsPerPoint > 0)) return;
-    const double ratio = source->getScaleFactor() / pixelsPerPoint;
-    const auto factor = static_cast<int32_t>(std::lround(ratio));
-    if (factor < 2 || factor > 8 || std::abs(ratio - factor) > 1e-9) return;
+    if (!source || !(pixelsPerPoint > 0) || !wholeReduction(source->getScaleFactor(), pixelsPerPoint)) return;
+    const auto factor = static_cast<int32_t>(std::lround(source->getScaleFactor() / pixelsPerPoint));
     const VSTGUI::CPoint size = source->getSize();
     const auto width = static_cast<int32_t>(size.x);
     const auto height = static_cast<int32_t>(size.y);
@@ -251,9 +249,6 @@ void prepareBitmapsForScale(double pixelsPerPoint) {
         return;
     scales.push_back(pixelsPerPoint);
     for (auto& [source, bitmap] : cache()) {
-        // Copies come from the decoded image: bring it back first if an earlier fit let it go.
-        if (!wholeReduction(source.resolution > 0 ? source.resolution : 1, pixelsPerPoint))
-            fitToShownScales(source, bitmap);
         addReducedCopy(bitmap, pixelsPerPoint);
         fitToShownScales(source, bitmap);
     }
